@@ -1,0 +1,26 @@
+// The one source of chance for game code: a seedable generator in place of rand/arc4random.
+#pragma once
+
+#include <cstdint>
+
+namespace eng {
+
+class Random {
+public:
+    static void seed(uint32_t value);
+    // Seeds from the system's entropy (the host does this at start).
+    static void seedFromSystem();
+
+    // 0 .. 0x7fffffff, like rand() with a 31-bit RAND_MAX.
+    static int rand();
+    // 0 .. 2^32 - 1, like arc4random().
+    static uint32_t arc4random();
+    // A uniform integer in [low, high] (both included); low when high < low.
+    static int range(int low, int high);
+    // A uniform real in [0, 1).
+    static double real01();
+    // A uniform real in [low, high).
+    static double real(double low, double high);
+};
+
+}  // namespace eng
