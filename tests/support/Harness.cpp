@@ -27,6 +27,8 @@ void Harness::SetUp() {
     files->createDirectory(writableDir_);
     files->createDirectory(fixtureDir_);
     files->setDefaultResourceRootPath(BLENVIK_ASSETS_DIR);
+    // Assets the build makes (enciphered tables, generated art) lie over the sample assets.
+    files->addResourceRootPath(BLENVIK_GENERATED_ASSETS_DIR);
     files->addResourceRootPath(fixtureDir_);
     files->setSearchPaths({"csv", "json", "fonts", "sound", "res", "res/common", "res/scene"});
     files->setWritablePath(writableDir_);
