@@ -1,0 +1,43 @@
+// A texture: an image the renderer samples. Sizes are in pixels, which are also points here
+// (content scale 1). Holds a reference to its Image; owned by the TextureCache or its users.
+#pragma once
+
+#include <string>
+
+#include "engine/Geometry.h"
+#include "engine/Image.h"
+#include "engine/Ref.h"
+
+namespace eng {
+
+class Texture2D : public Ref {
+public:
+    Texture2D() = default;
+    ~Texture2D() override;
+
+    bool initWithImage(Image* image);
+
+    int getPixelsWide() const { return image_ ? image_->getWidth() : 0; }
+    int getPixelsHigh() const { return image_ ? image_->getHeight() : 0; }
+    Size getContentSize() const { return Size(float(getPixelsWide()), float(getPixelsHigh())); }
+    Size getContentSizeInPixels() const { return getContentSize(); }
+
+    Image* getImage() const { return image_; }
+    // The full path it was loaded from, or the key it was added under.
+    const std::string& getPath() const { return path_; }
+    void setPath(const std::string& path) { path_ = path; }
+
+    // Sampling is nearest-pixel unless antialiasing is on (bilinear).
+    void setAntiAliasTexParameters() { antiAlias_ = true; }
+    void setAliasTexParameters() { antiAlias_ = false; }
+    bool isAntiAlias() const { return antiAlias_; }
+
+    std::string getDescription() const;
+
+private:
+    Image* image_ = nullptr;  // retained
+    std::string path_;
+    bool antiAlias_ = true;
+};
+
+}  // namespace eng
