@@ -35,6 +35,9 @@ void flushNothing(png_structp) {}
 
 void reportPngWarning(png_structp, png_const_charp) {}
 
+// Failures are reported by the caller with the file's name; libpng's own text is dropped.
+[[noreturn]] void reportPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
 }  // namespace
 
 bool Image::initWithImageFile(const std::string& filename) {
@@ -61,7 +64,7 @@ bool Image::initWithImageData(const unsigned char* bytes, size_t size) {
     if (!bytes || size < 8 || png_sig_cmp(bytes, 0, 8) != 0) {
         return false;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, reportPngWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, reportPngError, reportPngWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {
@@ -157,7 +160,7 @@ void Image::setPixel(int x, int y, const Color4B& color) {
 Data Image::encodePng(bool isToRGB) const {
     Data result;
     if (isEmpty()) return result;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, reportPngWarning);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, reportPngError, reportPngWarning);
     if (!png) return result;
     png_infop info = png_create_info_struct(png);
     if (!info) {
