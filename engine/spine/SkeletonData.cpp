@@ -1,0 +1,281 @@
+#include "engine/spine/SkeletonData.h"
+
+#include <json/json.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+namespace eng {
+namespace spine {
+
+namespace {
+
+// The last key time anywhere in an animation's timelines; keys without a time stand at 0.
+float lastKeyTime(const Json::Value& node) {
+    float last = 0;
+    if (node.isObject()) {
+        for (const auto& name : node.getMemberNames()) {
+            const Json::Value& child = node[name];
+            if (name == "time" && child.isNumeric()) last = std::max(last, child.asFloat());
+            else last = std::max(last, lastKeyTime(child));
+        }
+    } else if (node.isArray()) {
+        for (const auto& child : node) last = std::max(last, lastKeyTime(child));
+    }
+    return last;
+}
+
+Color4B parseColor(const std::string& hex) {
+    unsigned v[4] = {255, 255, 255, 255};
+    for (size_t i = 0; i < 4 && i * 2 + 2 <= hex.size(); ++i) {
+        std::sscanf(hex.c_str() + i * 2, "%2x", &v[i]);
+    }
+    return Color4B(uint8_t(v[0]), uint8_t(v[1]), uint8_t(v[2]), uint8_t(v[3]));
+}
+
+Attachment readAttachment(const std::string& name, const Json::Value& j, float scale) {
+    Attachment a;
+    a.name = name;
+    a.type = j.get("type", "region").asString();
+    a.path = j.get("path", j.get("name", name)).asString();
+    a.x = j.get("x", 0).asFloat() * scale;
+    a.y = j.get("y", 0).asFloat() * scale;
+    a.rotation = j.get("rotation", 0).asFloat();
+    a.scaleX = j.get("scaleX", 1).asFloat();
+    a.scaleY = j.get("scaleY", 1).asFloat();
+    a.width = j.get("width", 0).asFloat() * scale;
+    a.height = j.get("height", 0).asFloat() * scale;
+    return a;
+}
+
+void readSkinAttachments(SkeletonData& data, Skin& skin, const Json::Value& bySlot, float scale) {
+    if (!bySlot.isObject()) return;
+    for (const auto& slotName : bySlot.getMemberNames()) {
+        int slot = data.findSlotIndex(slotName);
+        if (slot < 0) {
+            log("skeleton \"%s\": skin \"%s\" names an unknown slot \"%s\"", data.file.c_str(),
+                skin.getName().c_str(), slotName.c_str());
+            continue;
+        }
+        const Json::Value& attachments = bySlot[slotName];
+        for (const auto& attachmentName : attachments.getMemberNames()) {
+            skin.addAttachment(slot, attachmentName, readAttachment(attachmentName, attachments[attachmentName], scale));
+        }
+    }
+}
+
+}  // namespace
+
+void Skin::addAttachment(int slotIndex, const std::string& name, const Attachment& attachment) {
+    for (auto& e : entries_) {
+        if (e.slotIndex == slotIndex && e.name == name) {
+            e.attachment = attachment;
+            return;
+        }
+    }
+    entries_.push_back({slotIndex, name, attachment});
+}
+
+const Attachment* Skin::getAttachment(int slotIndex, const std::string& name) const {
+    for (const auto& e : entries_) {
+        if (e.slotIndex == slotIndex && e.name == name) return &e.attachment;
+    }
+    return nullptr;
+}
+
+SkeletonData* SkeletonData::createFromJsonFile(const std::string& file, float scale) {
+    auto* files = FileUtils::getInstance();
+    std::string path = files->fullPathForFilename(file);
+    if (path.empty()) {
+        log("skeleton \"%s\" not found", file.c_str());
+        return nullptr;
+    }
+    return createFromJsonString(files->getStringFromFile(path), scale, path);
+}
+
+SkeletonData* SkeletonData::createFromJsonString(const std::string& json, float scale, const std::string& nameForLog) {
+    Json::Value root;
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    std::istringstream in(json);
+    if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) {
+        log("skeleton \"%s\": not a JSON object", nameForLog.c_str());
+        return nullptr;
+    }
+    if (!root["bones"].isArray() || root["bones"].empty()) {
+        log("skeleton \"%s\": no bones", nameForLog.c_str());
+        return nullptr;
+    }
+    auto* data = new SkeletonData();
+    data->autorelease();
+    data->file = nameForLog;
+    data->size = Size(root["skeleton"].get("width", 0).asFloat() * scale,
+                      root["skeleton"].get("height", 0).asFloat() * scale);
+
+    for (const auto& b : root["bones"]) {
+        BoneData bone;
+        bone.name = b["name"].asString();
+        std::string parent = b.get("parent", "").asString();
+        for (size_t i = 0; i < data->bones.size(); ++i) {
+            if (data->bones[i].name == parent) bone.parent = static_cast<int>(i);
+        }
+        bone.x = b.get("x", 0).asFloat() * scale;
+        bone.y = b.get("y", 0).asFloat() * scale;
+        bone.rotation = b.get("rotation", 0).asFloat();
+        bone.scaleX = b.get("scaleX", 1).asFloat();
+        bone.scaleY = b.get("scaleY", 1).asFloat();
+        bone.length = b.get("length", 0).asFloat() * scale;
+        data->bones.push_back(bone);
+    }
+    for (const auto& s : root["slots"]) {
+        SlotData slot;
+        slot.name = s["name"].asString();
+        slot.index = static_cast<int>(data->slots.size());
+        std::string bone = s.get("bone", "").asString();
+        for (size_t i = 0; i < data->bones.size(); ++i) {
+            if (data->bones[i].name == bone) slot.bone = static_cast<int>(i);
+        }
+        slot.attachmentName = s.get("attachment", "").asString();
+        slot.color = parseColor(s.get("color", "ffffffff").asString());
+        data->slots.push_back(slot);
+    }
+
+    const Json::Value& skins = root["skins"];
+    if (skins.isArray()) {  // newer layout: [{"name", "attachments"}]
+        for (const auto& s : skins) {
+            data->skins.emplace_back(s["name"].asString());
+            readSkinAttachments(*data, data->skins.back(), s["attachments"], scale);
+        }
+    } else if (skins.isObject()) {  // older layout: {skin: {slot: {attachment: {...}}}}
+        for (const auto& name : skins.getMemberNames()) {
+            data->skins.emplace_back(name);
+            readSkinAttachments(*data, data->skins.back(), skins[name], scale);
+        }
+    }
+
+    if (root["events"].isObject()) data->eventNames = root["events"].getMemberNames();
+    const Json::Value& animations = root["animations"];
+    if (animations.isObject()) {
+        for (const auto& name : animations.getMemberNames()) {
+            AnimationData animation;
+            animation.name = name;
+            animation.duration = lastKeyTime(animations[name]);
+            for (const auto& e : animations[name]["events"]) {
+                animation.events.push_back({e.get("time", 0).asFloat(), e["name"].asString()});
+            }
+            std::stable_sort(animation.events.begin(), animation.events.end(),
+                             [](const AnimationData::Event& a, const AnimationData::Event& b) { return a.time < b.time; });
+            data->animations.push_back(animation);
+        }
+    }
+    return data;
+}
+
+int SkeletonData::findSlotIndex(const std::string& name) const {
+    for (const auto& s : slots) {
+        if (s.name == name) return s.index;
+    }
+    return -1;
+}
+
+const Skin* SkeletonData::findSkin(const std::string& name) const {
+    for (const auto& s : skins) {
+        if (s.getName() == name) return &s;
+    }
+    return nullptr;
+}
+
+const AnimationData* SkeletonData::findAnimation(const std::string& name) const {
+    for (const auto& a : animations) {
+        if (a.name == name) return &a;
+    }
+    return nullptr;
+}
+
+Skeleton::Skeleton(SkeletonData* data) : data_(data) {
+    data_->retain();
+    for (const auto& slotData : data_->slots) {
+        Slot slot;
+        slot.data = &slotData;
+        slots_.push_back(slot);
+    }
+    setSlotsToSetupPose();
+}
+
+Skeleton::~Skeleton() {
+    data_->release();
+}
+
+Slot* Skeleton::findSlot(const std::string& name) {
+    for (auto& s : slots_) {
+        if (s.data->name == name) return &s;
+    }
+    return nullptr;
+}
+
+bool Skeleton::setSkin(const std::string& name) {
+    const Skin* skin = data_->findSkin(name);
+    if (!skin) {
+        log("skeleton \"%s\": no skin \"%s\"", data_->file.c_str(), name.c_str());
+        return false;
+    }
+    setSkin(skin);
+    return true;
+}
+
+void Skeleton::setSkin(const Skin* skin) {
+    if (skin && !skin_) {
+        // From no skin: slots showing their setup attachment take the new skin's one.
+        for (auto& slot : slots_) {
+            const std::string& name = slot.data->attachmentName;
+            if (name.empty()) continue;
+            if (const Attachment* a = skin->getAttachment(slot.data->index, name)) slot.attachment = a;
+        }
+    } else if (skin && skin_) {
+        // Between skins: attachments the old skin showed are swapped for the new skin's.
+        for (const auto& e : skin_->getEntries()) {
+            Slot& slot = slots_[e.slotIndex];
+            if (slot.attachment == &e.attachment) {
+                if (const Attachment* a = skin->getAttachment(e.slotIndex, e.name)) slot.attachment = a;
+            }
+        }
+    }
+    skin_ = skin;
+}
+
+const Attachment* Skeleton::getAttachment(int slotIndex, const std::string& name) const {
+    if (skin_) {
+        if (const Attachment* a = skin_->getAttachment(slotIndex, name)) return a;
+    }
+    const Skin* defaults = data_->getDefaultSkin();
+    return defaults ? defaults->getAttachment(slotIndex, name) : nullptr;
+}
+
+bool Skeleton::setAttachment(const std::string& slotName, const std::string& attachmentName) {
+    Slot* slot = findSlot(slotName);
+    if (!slot) return false;
+    if (attachmentName.empty()) {
+        slot->attachment = nullptr;
+        return true;
+    }
+    const Attachment* a = getAttachment(slot->data->index, attachmentName);
+    if (!a) return false;
+    slot->attachment = a;
+    return true;
+}
+
+void Skeleton::setSlotsToSetupPose() {
+    for (auto& slot : slots_) {
+        slot.color = slot.data->color;
+        slot.attachment = slot.data->attachmentName.empty()
+                              ? nullptr
+                              : getAttachment(slot.data->index, slot.data->attachmentName);
+    }
+}
+
+}  // namespace spine
+}  // namespace eng
