@@ -6,6 +6,16 @@
 #include <vector>
 
 #include "core/ConcessionsInfo.h"
+#include "core/FormatString.h"
+#include "engine/Color.h"
+#include "engine/Geometry.h"
+
+namespace eng {
+class Node;
+namespace ui {
+class Layout;
+}
+}  // namespace eng
 
 class GameHelper {
 public:
@@ -25,4 +35,45 @@ public:
     // A random entry of `candidates`, drawn again (a bounded number of times) while it equals
     // the first entry of `stored`, the stored pack's list of the same kind; -1 without candidates.
     static int drawConcessionsId(const std::vector<int>& candidates, const std::vector<int>& stored);
+
+    // --- Level and role orders, names and colours -------------------------------------------
+    static constexpr int kLevelCount = 25;  // level 25 is the world level
+    static constexpr int kRoleCount = 10;
+
+    // Level ids in carousel order; the saved selected-music id indexes it.
+    static std::vector<int> getLevelIdSort();
+    // The level at `index` of that order; the first entry (with a log line) when out of range.
+    static int getLevelIdAt(int index);
+    // Pet ids; entry r - 1 is the pet of role r.
+    static std::vector<int> getRolePetIdSort();
+    // The pet of role `roleId` (1..10); the first entry (with a log line) when out of range.
+    static int getRolePetId(int roleId);
+
+    static std::string getMusicName(int n);
+    static std::string getCdFileName(int n);
+    static std::string getModelString(int mode);
+    static std::string getChannelName(int n);
+    static eng::Color3B getColor();
+    static eng::Color3B getLevelBgColor(int index);
+    // Base path of a role's running skeleton (callers add ".json" / ".atlas"); "" for others.
+    static std::string getAnimationFileName(int roleId);
+
+    // --- Unlock queries: every level and role is open ---------------------------------------
+    static bool levelIsUnlock(int levelId);
+    static bool roleIsUnlock(int roleId);
+    static bool isAllUnlock();
+    static std::vector<int> getNotUnlockLevelID();
+    static std::vector<int> getNotUnlockRoleID();
+
+    // --- Time, scale and small helpers ------------------------------------------------------
+    static int chgTimeToDay(long t);
+    static int nowTimeTo24Difference();
+    static bool isSetSystemTime(long seconds, std::string key);
+    static void updateUserHandsetRunTime();
+    static std::vector<int> getPartitionString(std::string text, const char* delimiters);
+    static float twoPointDist(eng::Vec2 a, eng::Vec2 b);
+    static bool Approximately(float a, float b);
+    static void addPetNode(int, eng::ui::Layout*, int);
+    static void doShare();
 };
+
