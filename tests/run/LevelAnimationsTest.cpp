@@ -1,0 +1,100 @@
+#include "run/LevelAnimations.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const LevelAnimationSpec* find(const std::vector<LevelAnimationSpec>& specs, const std::string& key) {
+    for (const LevelAnimationSpec& spec : specs) {
+        if (spec.key == key) return &spec;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> names(const LevelAnimationSpec& spec) {
+    std::vector<std::string> out;
+    for (const AnimationFrameRef& ref : spec.frames) out.push_back(ref.name);
+    return out;
+}
+
+std::vector<std::string> keys(const std::vector<LevelAnimationSpec>& specs) {
+    std::vector<std::string> out;
+    for (const LevelAnimationSpec& spec : specs) out.push_back(spec.key);
+    return out;
+}
+
+TEST(LevelAnimationsTest, LevelsWithoutOrnamentsGetOnlyTheSharedEntries) {
+    const std::vector<std::string> shared = {"pickEffect", "roleDeath", "roleRevive"};
+    for (int level : {0, 4, 25, -1}) {
+        EXPECT_EQ(keys(levelAnimationSpecs(level, 1)), shared) << "level " << level;
+    }
+    EXPECT_EQ(keys(levelAnimationSpecs(1, 1)),
+              (std::vector<std::string>{"pickEffect", "roleDeath", "roleRevive", "bulb", "mummy", "torch", "Korstog"}));
+}
+
+TEST(LevelAnimationsTest, RoleDeathUsesTheRolesOwnFirstFramesAndReviveIsItBackwards) {
+    std::vector<LevelAnimationSpec> specs = levelAnimationSpecs(0, 3);
+    const LevelAnimationSpec* death = find(specs, "roleDeath");
+    const LevelAnimationSpec* revive = find(specs, "roleRevive");
+    ASSERT_TRUE(death && revive);
+    std::vector<std::string> expected = {"roleDeath_3_1.png", "roleDeath_3_2.png", "roleDeath_3_3.png",
+                                         "roleDeath_3_4.png"};
+    for (int i = 5; i <= 14; ++i) expected.push_back("roleDeath_" + std::to_string(i) + ".png");
+    EXPECT_EQ(names(*death), expected);
+    EXPECT_EQ(death->delay, 0.05f);
+    EXPECT_FALSE(death->loopForever);
+    EXPECT_EQ(names(*revive), std::vector<std::string>(expected.rbegin(), expected.rend()));
+    EXPECT_EQ(revive->delay, 0.1f);
+    EXPECT_FALSE(revive->loopForever);
+
+    const LevelAnimationSpec* pick = find(specs, "pickEffect");
+    ASSERT_TRUE(pick);
+    ASSERT_EQ(pick->frames.size(), 4u);
+    EXPECT_EQ(pick->frames[3].name, "image/RoleEffect/pickEffect_4.png");
+    EXPECT_EQ(pick->frames[3].cut, eng::Size(403, 403)) << "an image file cut at its origin";
+}
+
+TEST(LevelAnimationsTest, OrnamentEntriesFollowTheTable) {
+    struct Case {
+        int level;
+        const char* key;
+        std::vector<std::string> frames;
+        float delay;
+        bool loopForever;
+    };
+    const Case cases[] = {
+        {1, "torch", {"ornament_1_3_1.png", "ornament_1_3_2.png", "ornament_1_3_3.png", "ornament_1_3_4.png",
+                      "ornament_1_3_5.png"}, 0.1f, true},
+        {2, "Spider_1", {"ornament_2_1_1.png", "ornament_2_1_2.png", "ornament_2_1_3.png"}, 0.2f, false},
+        {2, "Spider_2", {"ornament_2_1_3.png", "ornament_2_1_2.png", "ornament_2_1_1.png"}, 0.2f, false},
+        {3, "Crocodile_2", {"ornament_3_1_5.png", "ornament_3_1_4.png", "ornament_3_1_3.png", "ornament_3_1_2.png",
+                            "ornament_3_1_1.png"}, 0.1f, false},
+        {3, "Skipmatch_3", {"over_3_1.png", "over_3_2.png", "over_3_3.png"}, 0.05f, true},
+        {9, "pirate", {"ornament_9_6_1.png", "ornament_9_6_2.png", "ornament_9_6_3.png"}, 0.2f, true},
+        {12, "Dragon", {"ornament_12_4_1.png", "ornament_12_4_2.png", "ornament_12_4_3.png", "ornament_12_4_4.png"},
+         0.15f, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<LevelAnimationSpec> specs = levelAnimationSpecs(c.level, 1);
+        const LevelAnimationSpec* spec = find(specs, c.key);
+        ASSERT_TRUE(spec) << c.key;
+        EXPECT_EQ(names(*spec), c.frames) << c.key;
+        EXPECT_EQ(spec->delay, c.delay) << c.key;
+        EXPECT_EQ(spec->loopForever, c.loopForever) << c.key;
+    }
+
+    std::vector<LevelAnimationSpec> level5 = levelAnimationSpecs(5, 1);
+    const LevelAnimationSpec* shark = find(level5, "shark");
+    ASSERT_TRUE(shark);
+    ASSERT_EQ(shark->frames.size(), 7u);
+    EXPECT_EQ(shark->frames[6].name, "image/Mark/shark_7.png");
+    EXPECT_EQ(shark->frames[6].cut, eng::Size(648, 216));
+    EXPECT_FALSE(shark->loopForever);
+    EXPECT_EQ(levelAnimationSpecs(19, 1).back().frames.size(), 8u) << "MusicBox";
+    EXPECT_EQ(find(levelAnimationSpecs(19, 1), "KCNScrew")->frames.size(), 17u);
+}
+
+}  // namespace
