@@ -2,13 +2,16 @@
 
 #include <cstdio>
 
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/Scheduler.h"
 
 namespace eng {
 
 namespace {
 TextureCache* instance = nullptr;
+const char* kAsyncTimer = "TextureCache.async";
 }
 
 TextureCache* TextureCache::getInstance() {
@@ -17,6 +20,7 @@ TextureCache* TextureCache::getInstance() {
 }
 
 void TextureCache::destroyInstance() {
+    if (instance) Director::getInstance()->getScheduler()->unschedule(kAsyncTimer, instance);
     delete instance;
     instance = nullptr;
 }
@@ -69,7 +73,12 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
 }
 
 void TextureCache::addImageAsync(const std::string& path, std::function<void(Texture2D*)> callback) {
-    pending_.push_back({path, std::move(callback)});
+    Director* director = Director::getInstance();
+    pending_.push_back({path, std::move(callback), director->getTotalFrames()});
+    Scheduler* scheduler = director->getScheduler();
+    if (!scheduler->isScheduled(kAsyncTimer, this)) {
+        scheduler->schedule([this](float) { deliver(true); }, this, 0, false, kAsyncTimer);
+    }
 }
 
 void TextureCache::unbindImageAsync(const std::string& path) {
@@ -83,13 +92,23 @@ void TextureCache::unbindAllImageAsync() {
 }
 
 void TextureCache::processAsyncCallbacks() {
-    // Requests made by these callbacks wait for the next frame.
+    deliver(false);
+}
+
+void TextureCache::deliver(bool onlyEarlierFrames) {
+    // Requests made by these callbacks, or in this frame, wait for a later one.
+    uint64_t now = Director::getInstance()->getTotalFrames();
     std::vector<AsyncRequest> due;
-    due.swap(pending_);
+    std::vector<AsyncRequest> waiting;
+    for (auto& request : pending_) {
+        (onlyEarlierFrames && request.frame == now ? waiting : due).push_back(std::move(request));
+    }
+    pending_.swap(waiting);
     for (auto& request : due) {
         Texture2D* texture = addImage(request.path);
         if (request.callback) request.callback(texture);
     }
+    if (pending_.empty()) Director::getInstance()->getScheduler()->unschedule(kAsyncTimer, this);
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {

@@ -1,8 +1,9 @@
 // Textures by file: each image is loaded once and kept, keyed by its full path. Async loads
-// deliver their callback in a later frame: the director calls processAsyncCallbacks() once at
-// the start of every frame. Singleton; it retains the textures it holds.
+// deliver their callback in a later frame than the one that asked, through a timer of the
+// director's scheduler. Singleton; it retains the textures it holds.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -25,7 +26,7 @@ public:
     void addImageAsync(const std::string& path, std::function<void(Texture2D*)> callback);
     void unbindImageAsync(const std::string& path);
     void unbindAllImageAsync();
-    // Delivers the async loads requested before this call (the director, once per frame).
+    // Delivers every async load requested before this call at once (tests, shutdown).
     void processAsyncCallbacks();
     size_t getPendingAsyncCount() const { return pending_.size(); }
 
@@ -48,7 +49,9 @@ private:
     struct AsyncRequest {
         std::string path;
         std::function<void(Texture2D*)> callback;
+        uint64_t frame;  // the director's frame count when asked
     };
+    void deliver(bool onlyEarlierFrames);
     std::map<std::string, Texture2D*> textures_;  // full path or key → retained texture
     std::vector<AsyncRequest> pending_;
 };

@@ -1,0 +1,67 @@
+// The software renderer: walks a scene graph and draws what it knows into an RGBA image
+// (sprites, colour layers, nine-slice sprites, labels, widget images, the effect nodes and
+// skeletons), with each node's transform, displayed (cascaded) opacity and colour,
+// visibility, clipping and blending. Canvas pixels equal design points unless a world-to-
+// canvas transform says otherwise. A Renderer lives for one drawing pass.
+#pragma once
+
+#include <string>
+
+#include "engine/AffineTransform.h"
+#include "engine/Canvas.h"
+#include "engine/Image.h"
+
+namespace eng {
+
+class Node;
+class Renderer;
+class SpriteFrame;
+
+// Nodes of the engine that draw themselves implement this; the renderer asks for it with a
+// dynamic cast.
+class RenderHook {
+public:
+    virtual ~RenderHook() = default;
+    // Draws the node's own content (after its children with negative z).
+    virtual void draw(Renderer& renderer, const AffineTransform& nodeToCanvas) = 0;
+    // A node that orders its children's drawing itself (clipping) returns true after doing so.
+    virtual bool visitChildren(Renderer&, const AffineTransform& /*nodeToCanvas*/) { return false; }
+};
+
+class Renderer {
+public:
+    explicit Renderer(Image* target);
+
+    Canvas& getCanvas() { return canvas_; }
+    void setWorldToCanvas(const AffineTransform& transform) { worldToCanvas_ = transform; }
+    const AffineTransform& getWorldToCanvas() const { return worldToCanvas_; }
+
+    // Draws `node` and its subtree where the scene has it (its parents' transforms included).
+    void drawTree(Node* node);
+    // Draws `node` and its subtree under `parentToCanvas` (a render texture's visit: the node
+    // drawn as if its parent stood at the canvas origin).
+    void visit(Node* node, const AffineTransform& parentToCanvas);
+    // The children of `node` in drawing order: negative z before the node, the others after.
+    void visitChildren(Node* node, const AffineTransform& nodeToCanvas, bool negativeZ);
+
+    // The displayed colour and opacity of a node as a tint (0..1).
+    static Color4F tintOf(const Node* node);
+    // A sprite frame's picture over `local` (its untrimmed rectangle in node space).
+    void drawFrame(const AffineTransform& nodeToCanvas, const SpriteFrame* frame, const Rect& local,
+                   const Color4F& tint, BlendMode blend = BlendMode::Normal, bool flipX = false,
+                   bool flipY = false, const Canvas::LocalMask& mask = nullptr);
+
+    // A new image (reference count 1; the caller releases it) of `root`'s tree drawn over
+    // `background`, `width` × `height` design points.
+    static Image* capture(Node* root, int width, int height, const Color4B& background = Color4B(0, 0, 0, 255));
+    // The same, written as a PNG file at `fullPath`; false (and a log line) on failure.
+    static bool captureToFile(Node* root, int width, int height, const std::string& fullPath);
+
+private:
+    bool drawKnownNode(Node* node, const AffineTransform& nodeToCanvas);
+
+    Canvas canvas_;
+    AffineTransform worldToCanvas_;
+};
+
+}  // namespace eng

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/spine/SkeletonAnimation.h"
+#include "tests/support/Harness.h"
+
+namespace {
+
+using eng::spine::SkeletonAnimation;
+
+class SkeletonAnimationTest : public testing_support::Harness {
+protected:
+    void SetUp() override {
+        Harness::SetUp();
+        writeFixture("res/skel/hero.json", R"({
+          "skeleton": {"width": 30, "height": 70},
+          "bones": [{"name": "root"}],
+          "slots": [{"name": "body", "bone": "root", "attachment": "body"}],
+          "skins": {"default": {"body": {"body": {"y": 35, "width": 30, "height": 70}}}},
+          "animations": {"run": {"bones": {"root": {"rotate": [{"time": 0}, {"time": 0.5}]}}},
+                         "jump": {"bones": {"root": {"translate": [{"time": 0}, {"time": 0.8, "y": 40}]}}}}
+        })");
+        writeFixture("res/skel/hero.atlas", "hero.png\nsize: 64,64\n");
+        scene = eng::Scene::create();
+        eng::Director::getInstance()->runWithScene(scene);
+    }
+    void TearDown() override {
+        eng::Director::destroyInstance();
+        Harness::TearDown();
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) eng::Director::getInstance()->mainLoop(1.0f / 60);
+    }
+    eng::Scene* scene = nullptr;
+};
+
+TEST_F(SkeletonAnimationTest, NonLoopingAnimationCompletesAfterItsDurationOnTheFrameLoop) {
+    SkeletonAnimation* hero = SkeletonAnimation::createWithJsonFile("res/skel/hero.json", "res/skel/hero.atlas", 1);
+    ASSERT_NE(hero, nullptr);
+    scene->addChild(hero);
+    hero->setTimeScale(2);
+    int completed = 0, started = 0;
+    hero->setStartListener([&](eng::spine::TrackEntry*) { ++started; });
+    hero->setCompleteListener([&](eng::spine::TrackEntry* e) {
+        EXPECT_EQ(e->getAnimationName(), "jump");
+        ++completed;
+    });
+    frames(1);  // entering the scene
+    hero->setAnimation(0, "jump", false);
+    hero->setMix("jump", "run", 0.2f);
+    frames(23);
+    EXPECT_EQ(completed, 0);
+    frames(1);  // 0.8 s at time scale 2 is 24 frames
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(started, 1);
+    frames(60);
+    EXPECT_EQ(completed, 1);
+    EXPECT_FLOAT_EQ(hero->getMix("jump", "run"), 0.2f);
+    EXPECT_EQ(hero->getCurrent(0)->getAnimationName(), "jump");
+}
+
+TEST_F(SkeletonAnimationTest, BoundsFollowAttachmentsAndFlip) {
+    SkeletonAnimation* hero = SkeletonAnimation::createWithJsonFile("res/skel/hero.json", "res/skel/hero.atlas", 0.5f);
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->getSkeletonBounds(), eng::Rect(-7.5f, 0, 15, 35));
+    hero->getSkeleton()->flipY = 1;
+    EXPECT_EQ(hero->getSkeletonBounds(), eng::Rect(-7.5f, -35, 15, 35));
+    EXPECT_TRUE(hero->setAttachment("body", ""));
+    EXPECT_EQ(hero->getSkeletonBounds().size, eng::Size(15, 35));  // the skeleton's own size
+}
+
+TEST_F(SkeletonAnimationTest, MissingFilesAreLogged) {
+    eng::LogCapture log;
+    EXPECT_EQ(SkeletonAnimation::createWithJsonFile("res/skel/none.json", "res/skel/none.atlas"), nullptr);
+    EXPECT_TRUE(log.contains("none.json"));
+    // Without its atlas the skeleton still plays, drawn as its bounds.
+    EXPECT_NE(SkeletonAnimation::createWithJsonFile("res/skel/hero.json", "res/skel/gone.atlas"), nullptr);
+    EXPECT_TRUE(log.contains("gone.atlas"));
+}
+
+}  // namespace
