@@ -1,5 +1,6 @@
 #include "tests/support/Harness.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -7,12 +8,24 @@
 #include "engine/AudioEngine.h"
 #include "engine/Clock.h"
 #include "engine/Device.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
 #include "engine/NotificationCenter.h"
 #include "engine/Random.h"
+#include "engine/Scene.h"
 #include "engine/UserDefault.h"
 
 namespace testing_support {
+
+namespace {
+eng::EventDispatcher* dispatcher() {
+    return eng::Director::getInstance()->getEventDispatcher();
+}
+eng::Vec2 toView(const eng::Vec2& scenePoint) {
+    return eng::Director::getInstance()->convertToUI(scenePoint);
+}
+}  // namespace
 
 void Harness::SetUp() {
     char pattern[] = "/tmp/blenvik-test-XXXXXX";
@@ -42,9 +55,17 @@ void Harness::SetUp() {
     eng::Device::clearVibrations();
     eng::AudioEngine::end();
     eng::AudioEngine::clearCallLog();
+
+    eng::Director::destroyInstance();
+    auto* director = eng::Director::getInstance();
+    director->setFrameSize(1136, 640);
+    director->setDesignResolutionSize(1136, 640, eng::ResolutionPolicy::FIXED_WIDTH);
+    director->setAnimationInterval(1.0 / 60);
+    fingers_.clear();
 }
 
 void Harness::TearDown() {
+    eng::Director::destroyInstance();
     if (!root_.empty() && !HasFailure()) {
         std::string command = "rm -rf '" + root_ + "'";
         [[maybe_unused]] int rc = std::system(command.c_str());
@@ -72,6 +93,130 @@ std::string Harness::readFile(const std::string& fullPath) {
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+// ---- Frames
+
+void Harness::step(int frames) {
+    for (int i = 0; i < frames; ++i) eng::Director::getInstance()->mainLoop(kFrame);
+}
+
+void Harness::advance(double seconds) {
+    step(static_cast<int>(std::lround(seconds * 60)));
+}
+
+bool Harness::advanceUntil(const std::function<bool()>& done, double maxSeconds) {
+    const long frames = std::lround(maxSeconds * 60);
+    for (long i = 0; i < frames; ++i) {
+        if (done()) return true;
+        step();
+    }
+    return done();
+}
+
+void Harness::runScene(eng::Scene* scene) {
+    eng::Director::getInstance()->runWithScene(scene);
+    step();
+}
+
+eng::Scene* Harness::runningScene() const {
+    return eng::Director::getInstance()->getRunningScene();
+}
+
+// ---- Touch
+
+void Harness::press(const std::vector<Finger>& fingers) {
+    std::vector<eng::EventDispatcher::TouchPoint> points;
+    for (const Finger& f : fingers) {
+        fingers_[f.id] = f.point;
+        points.push_back({f.id, toView(f.point)});
+    }
+    dispatcher()->handleTouchesBegin(points);
+}
+
+void Harness::move(const std::vector<Finger>& fingers) {
+    std::vector<eng::EventDispatcher::TouchPoint> points;
+    for (const Finger& f : fingers) {
+        fingers_[f.id] = f.point;
+        points.push_back({f.id, toView(f.point)});
+    }
+    dispatcher()->handleTouchesMove(points);
+}
+
+void Harness::release(const std::vector<Finger>& fingers) {
+    std::vector<eng::EventDispatcher::TouchPoint> points;
+    for (const Finger& f : fingers) {
+        fingers_.erase(f.id);
+        points.push_back({f.id, toView(f.point)});
+    }
+    dispatcher()->handleTouchesEnd(points);
+}
+
+void Harness::press(const eng::Vec2& point, int finger) {
+    press(std::vector<Finger>{{finger, point}});
+}
+
+void Harness::move(const eng::Vec2& point, int finger) {
+    move(std::vector<Finger>{{finger, point}});
+}
+
+void Harness::release(int finger) {
+    auto it = fingers_.find(finger);
+    eng::Vec2 point = it == fingers_.end() ? eng::Vec2::ZERO : it->second;
+    release(std::vector<Finger>{{finger, point}});
+}
+
+void Harness::release(const eng::Vec2& point, int finger) {
+    release(std::vector<Finger>{{finger, point}});
+}
+
+void Harness::cancel(int finger) {
+    auto it = fingers_.find(finger);
+    eng::Vec2 point = it == fingers_.end() ? eng::Vec2::ZERO : it->second;
+    fingers_.erase(finger);
+    dispatcher()->handleTouchesCancel({{finger, toView(point)}});
+}
+
+void Harness::tap(const eng::Vec2& point, int holdFrames) {
+    press(point);
+    step(holdFrames);
+    release(point, 0);
+}
+
+void Harness::drag(const eng::Vec2& from, const eng::Vec2& to, int steps) {
+    press(from);
+    for (int i = 1; i <= steps; ++i) {
+        step();
+        move(from + (to - from) * (static_cast<float>(i) / steps));
+    }
+    release(to, 0);
+}
+
+// ---- Keys and mouse
+
+void Harness::keyDown(eng::EventKeyboard::KeyCode code) {
+    auto* event = new eng::EventKeyboard(code, true);
+    dispatcher()->dispatchEvent(event);
+    event->release();
+}
+
+void Harness::keyUp(eng::EventKeyboard::KeyCode code) {
+    auto* event = new eng::EventKeyboard(code, false);
+    dispatcher()->dispatchEvent(event);
+    event->release();
+}
+
+void Harness::key(eng::EventKeyboard::KeyCode code) {
+    keyDown(code);
+    keyUp(code);
+}
+
+void Harness::scroll(const eng::Vec2& point, float scrollY, float scrollX) {
+    auto* event = new eng::EventMouse(eng::EventMouse::MouseEventType::MOUSE_SCROLL);
+    event->setCursorPosition(point);
+    event->setScrollData(scrollX, scrollY);
+    dispatcher()->dispatchEvent(event);
+    event->release();
 }
 
 }  // namespace testing_support

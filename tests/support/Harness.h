@@ -1,11 +1,23 @@
 // The test fixture every suite builds on: the engine pointed at the sample assets (with a
 // folder of the test's own fixture files searched first), a fresh temporary writable
-// directory, a set clock and a seeded random source.
+// directory, a set clock, a seeded random source, a fresh director at the design resolution
+// 1136 × 640 (fixed width), frame stepping at exactly 1/60 s and input through the real
+// dispatch path. Points given to the input helpers are scene coordinates.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
+
+#include "engine/Event.h"
+#include "engine/Geometry.h"
+
+namespace eng {
+class Scene;
+}
 
 namespace testing_support {
 
@@ -28,10 +40,49 @@ protected:
     // The clock starts at this local time (UTC offset 0): 2026-03-14 10:00:00.
     static constexpr double kStartTime = 1773482400.0;
 
+    // ---- Frames
+    static constexpr float kFrame = 1.0f / 60;
+    // Runs `frames` frames of the director at dt = 1/60. The wall clock (eng::Clock) stays
+    // where the test sets it.
+    void step(int frames = 1);
+    // Runs the whole frames that fit in `seconds` (rounded to the nearest frame).
+    void advance(double seconds);
+    // Steps until `done` holds (checked before each frame); false when `maxSeconds` pass first.
+    bool advanceUntil(const std::function<bool()>& done, double maxSeconds);
+    // Runs (or pushes) `scene` and steps one frame so that it is entered.
+    void runScene(eng::Scene* scene);
+    eng::Scene* runningScene() const;
+
+    // ---- Touch (one finger per id; points in scene coordinates)
+    struct Finger {
+        int id;
+        eng::Vec2 point;
+    };
+    void press(const eng::Vec2& point, int finger = 0);
+    void move(const eng::Vec2& point, int finger = 0);
+    // Lifts the finger where it last was.
+    void release(int finger = 0);
+    void release(const eng::Vec2& point, int finger);
+    void cancel(int finger = 0);
+    void press(const std::vector<Finger>& fingers);
+    void move(const std::vector<Finger>& fingers);
+    void release(const std::vector<Finger>& fingers);
+    // Press and release at `point`, `holdFrames` frames apart (0: between the same two frames).
+    void tap(const eng::Vec2& point, int holdFrames = 0);
+    // Press at `from`, move in `steps` even moves one frame apart to `to`, release there.
+    void drag(const eng::Vec2& from, const eng::Vec2& to, int steps = 6);
+
+    // ---- Keys and mouse
+    void key(eng::EventKeyboard::KeyCode code);  // press and release
+    void keyDown(eng::EventKeyboard::KeyCode code);
+    void keyUp(eng::EventKeyboard::KeyCode code);
+    void scroll(const eng::Vec2& point, float scrollY, float scrollX = 0);
+
 private:
     std::string root_;
     std::string writableDir_;
     std::string fixtureDir_;
+    std::map<int, eng::Vec2> fingers_;  // last point of each finger that is down
 };
 
 }  // namespace testing_support

@@ -1,0 +1,60 @@
+// Recorders for tests: every custom event dispatched and every notification posted under the
+// names asked for, in order, with the frame it came in. They watch the dispatcher rather than
+// listen, so code that removes all listeners of a name does not silence them. Live for one test.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Ref.h"
+
+namespace testing_support {
+
+class CustomEventRecorder {
+public:
+    struct Record {
+        std::string name;
+        void* userData;
+        uint64_t frame;  // Director::getTotalFrames() when it was dispatched
+    };
+    // Empty `names`: every custom event.
+    explicit CustomEventRecorder(std::vector<std::string> names = {});
+    ~CustomEventRecorder();
+    CustomEventRecorder(const CustomEventRecorder&) = delete;
+    CustomEventRecorder& operator=(const CustomEventRecorder&) = delete;
+
+    const std::vector<Record>& records() const { return records_; }
+    std::vector<std::string> names() const;
+    int count(const std::string& name) const;
+    void clear() { records_.clear(); }
+
+private:
+    std::vector<std::string> filter_;
+    std::vector<Record> records_;
+    int watcher_ = 0;
+};
+
+class NotificationRecorder {
+public:
+    struct Record {
+        std::string name;
+        eng::Ref* object;  // non-owning, as posted
+        uint64_t frame;
+    };
+    explicit NotificationRecorder(std::vector<std::string> names);
+    ~NotificationRecorder();
+    NotificationRecorder(const NotificationRecorder&) = delete;
+    NotificationRecorder& operator=(const NotificationRecorder&) = delete;
+
+    const std::vector<Record>& records() const { return records_; }
+    std::vector<std::string> names() const;
+    int count(const std::string& name) const;
+    void clear() { records_.clear(); }
+
+private:
+    std::vector<std::string> names_;
+    std::vector<Record> records_;
+};
+
+}  // namespace testing_support
