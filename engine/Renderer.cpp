@@ -1,8 +1,20 @@
 #include "engine/Renderer.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/FontRasterizer.h"
+#include "engine/Label.h"
+#include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
+#include "engine/Texture2D.h"
+#include "engine/TextureCache.h"
 
 namespace eng {
 
@@ -43,23 +55,156 @@ void Renderer::drawFrame(const AffineTransform& nodeToCanvas, const SpriteFrame*
                          const Color4F& tint, BlendMode blend, bool flipX, bool flipY,
                          const Canvas::LocalMask& mask) {
     if (!frame || !frame->getTexture() || !frame->getTexture()->getImage()) return;
-    const Rect& rect = frame->getRect();
-    Size original = frame->getOriginalSize();
+    drawRegion(nodeToCanvas, *frame->getTexture()->getImage(), frame->getRect(), frame->isRotated(),
+               frame->getOffset(), frame->getOriginalSize(), local, tint, blend, flipX, flipY, mask);
+}
+
+void Renderer::drawRegion(const AffineTransform& nodeToCanvas, const Image& image, const Rect& rect, bool rotated,
+                          const Vec2& offset, const Size& originalSize, const Rect& local, const Color4F& tint,
+                          BlendMode blend, bool flipX, bool flipY, const Canvas::LocalMask& mask) {
+    Size original = originalSize;
     if (original.width <= 0 || original.height <= 0) original = rect.size;
+    if (original.width <= 0 || original.height <= 0) return;
     float sx = local.size.width / original.width;
     float sy = local.size.height / original.height;
     // The trimmed picture sits at its offset from the centre of the untrimmed frame.
-    float offsetX = frame->getOffset().x * (flipX ? -1 : 1);
-    float offsetY = frame->getOffset().y * (flipY ? -1 : 1);
+    float offsetX = offset.x * (flipX ? -1 : 1);
+    float offsetY = offset.y * (flipY ? -1 : 1);
     Rect quad(local.getMinX() + ((original.width - rect.size.width) / 2 + offsetX) * sx,
               local.getMinY() + ((original.height - rect.size.height) / 2 + offsetY) * sy,
               rect.size.width * sx, rect.size.height * sy);
-    canvas_.drawImage(nodeToCanvas, quad, *frame->getTexture()->getImage(), rect, frame->isRotated(), tint, blend,
-                      flipX, flipY, mask);
+    canvas_.drawImage(nodeToCanvas, quad, image, rect, rotated, tint, blend, flipX, flipY, mask);
 }
 
-bool Renderer::drawKnownNode(Node*, const AffineTransform&) {
+void Renderer::drawNineSlice(const AffineTransform& nodeToCanvas, const SpriteFrame* frame, const Rect& capInsets,
+                             const Rect& local, const Color4F& tint) {
+    if (!frame || !frame->getTexture() || !frame->getTexture()->getImage()) return;
+    const Rect& r = frame->getRect();
+    if (frame->isRotated() || capInsets.size.width <= 0 || capInsets.size.height <= 0) {
+        drawFrame(nodeToCanvas, frame, local, tint);  // no insets: plain stretch
+        return;
+    }
+    const Image& image = *frame->getTexture()->getImage();
+    // Source columns and rows (texture pixels, rows from the top) and their targets (y up).
+    float sx[4] = {r.getMinX(), r.getMinX() + capInsets.getMinX(), r.getMinX() + capInsets.getMaxX(), r.getMaxX()};
+    float syTop[4] = {r.getMinY(), r.getMaxY() - capInsets.getMaxY(), r.getMaxY() - capInsets.getMinY(), r.getMaxY()};
+    float left = capInsets.getMinX(), right = r.size.width - capInsets.getMaxX();
+    float bottom = capInsets.getMinY(), top = r.size.height - capInsets.getMaxY();
+    float scaleEdges = std::min({1.0f, local.size.width / std::max(1.0f, left + right),
+                                 local.size.height / std::max(1.0f, bottom + top)});
+    left *= scaleEdges, right *= scaleEdges, bottom *= scaleEdges, top *= scaleEdges;
+    float tx[4] = {local.getMinX(), local.getMinX() + left, local.getMaxX() - right, local.getMaxX()};
+    float ty[4] = {local.getMaxY(), local.getMaxY() - top, local.getMinY() + bottom, local.getMinY()};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            Rect source(sx[col], syTop[row], sx[col + 1] - sx[col], syTop[row + 1] - syTop[row]);
+            Rect target(tx[col], ty[row + 1], tx[col + 1] - tx[col], ty[row] - ty[row + 1]);
+            if (source.size.width <= 0 || source.size.height <= 0) continue;
+            canvas_.drawImage(nodeToCanvas, target, image, source, false, tint);
+        }
+    }
+}
+
+void Renderer::drawText(const AffineTransform& nodeToCanvas, const std::string& text, const std::string& fontName,
+                        float fontSize, const Size& dimensions, int hAlign, int vAlign, const Rect& local,
+                        const Color4F& color) {
+    if (text.empty() || color.a <= 0) return;
+    FontRasterizer::Style style;
+    style.fontName = fontName;
+    style.fontSize = fontSize;
+    style.dimensions = dimensions;
+    style.hAlign = static_cast<FontRasterizer::HAlign>(hAlign);
+    style.vAlign = static_cast<FontRasterizer::VAlign>(vAlign);
+    Image* image = FontRasterizer::getInstance()->render(text, style, Color4B::WHITE);
+    if (!image) return;
+    float w = float(image->getWidth()), h = float(image->getHeight());
+    // The rendered block is aligned inside the node's box, which may be measured differently.
+    float x = local.getMinX(), y = local.getMaxY() - h;
+    if (hAlign == 1) x = local.getMidX() - w / 2;
+    if (hAlign == 2) x = local.getMaxX() - w;
+    if (vAlign == 1) y = local.getMidY() - h / 2;
+    if (vAlign == 2) y = local.getMinY();
+    canvas_.drawImage(nodeToCanvas, Rect(x, y, w, h), *image, Rect(0, 0, w, h), false, color);
+    image->release();
+}
+
+namespace {
+
+BlendMode blendOf(const BlendFunc& blend) {
+    return blend.isAdditive() ? BlendMode::Additive : BlendMode::Normal;
+}
+
+Color4F times(const Color4F& a, const Color4B& b) {
+    return Color4F(a.r * b.r / 255.0f, a.g * b.g / 255.0f, a.b * b.b / 255.0f, a.a * b.a / 255.0f);
+}
+
+}  // namespace
+
+bool Renderer::drawKnownNode(Node* node, const AffineTransform& nodeToCanvas) {
+    const Size& size = node->getContentSize();
+    Rect local(Vec2::ZERO, size);
+    if (auto* layer = dynamic_cast<LayerColor*>(node)) {
+        BlendMode blend = layer->getBlendMode() == LayerColor::BlendMode::ADDITIVE ? BlendMode::Additive
+                                                                                  : BlendMode::Normal;
+        canvas_.fillRect(nodeToCanvas, local, tintOf(node), blend);
+        return true;
+    }
+    if (auto* sprite = dynamic_cast<Sprite*>(node)) {
+        Texture2D* texture = sprite->getTexture();
+        if (!texture || !texture->getImage()) return true;
+        drawRegion(nodeToCanvas, *texture->getImage(), sprite->getTextureRect(), sprite->isTextureRectRotated(),
+                   sprite->getOffsetPosition(), size, local, tintOf(node), blendOf(sprite->getBlendFunc()),
+                   sprite->isFlippedX(), sprite->isFlippedY());
+        return true;
+    }
+    if (auto* label = dynamic_cast<Label*>(node)) {
+        drawLabel(label, nodeToCanvas);
+        return true;
+    }
     return false;
+}
+
+void Renderer::drawLabel(Label* label, const AffineTransform& nodeToCanvas) {
+    Rect local(Vec2::ZERO, label->getContentSize());
+    Color4F tint = tintOf(label);
+    int h = static_cast<int>(label->getHorizontalAlignment());
+    int v = static_cast<int>(label->getVerticalAlignment());
+    if (label->getFontType() == Label::FontType::CHARMAP) {
+        drawCharMap(label, nodeToCanvas, tint);
+        return;
+    }
+    std::string font = label->getFontType() == Label::FontType::BMFONT ? std::string("Arial") : label->getFontName();
+    const std::string& text = label->getString();
+    Size box = label->getDimensions();
+    if (label->isShadowEnabled()) {
+        Size o = label->getShadowOffset();
+        drawText(nodeToCanvas * AffineTransform::translation(o.width, o.height), text, font, label->getFontSize(),
+                 box, h, v, local, times(tint, label->getShadowColor()));
+    }
+    if (label->isOutlineEnabled()) {
+        float d = static_cast<float>(label->getOutlineSize());
+        for (Vec2 o : {Vec2(-d, 0), Vec2(d, 0), Vec2(0, -d), Vec2(0, d)}) {
+            drawText(nodeToCanvas * AffineTransform::translation(o.x, o.y), text, font, label->getFontSize(), box,
+                     h, v, local, times(tint, label->getOutlineColor()));
+        }
+    }
+    drawText(nodeToCanvas, text, font, label->getFontSize(), box, h, v, local, times(tint, label->getTextColor()));
+}
+
+void Renderer::drawCharMap(Label* label, const AffineTransform& nodeToCanvas, const Color4F& tint) {
+    Texture2D* texture = TextureCache::getInstance()->addImage(label->getFontName());
+    int w = label->getItemWidth(), h = label->getItemHeight();
+    if (!texture || !texture->getImage() || w <= 0 || h <= 0) return;
+    int perRow = std::max(1, texture->getPixelsWide() / w);
+    float x = 0;
+    for (unsigned char c : label->getString()) {
+        int index = int(c) - label->getStartChar();
+        if (index >= 0) {
+            Rect cell(float(index % perRow * w), float(index / perRow * h), float(w), float(h));
+            canvas_.drawImage(nodeToCanvas, Rect(x, 0, float(w), float(h)), *texture->getImage(), cell, false, tint);
+        }
+        x += w;
+    }
 }
 
 Image* Renderer::capture(Node* root, int width, int height, const Color4B& background) {
@@ -84,4 +229,35 @@ bool Renderer::captureToFile(Node* root, int width, int height, const std::strin
     return ok;
 }
 
+namespace utils {
+
+Image* captureScreenImage() {
+    Director* director = Director::getInstance();
+    Scene* scene = director->getRunningScene();
+    if (!scene) {
+        log("captureScreen: no running scene");
+        return nullptr;
+    }
+    Size size = director->getVisibleSize();
+    auto* image = new Image();
+    image->initWithSize(static_cast<int>(std::ceil(size.width)), static_cast<int>(std::ceil(size.height)),
+                        Color4B(0, 0, 0, 255));
+    Renderer renderer(image);
+    Vec2 origin = director->getVisibleOrigin();
+    renderer.setWorldToCanvas(AffineTransform::translation(-origin.x, -origin.y));
+    renderer.drawTree(scene);
+    return image;
+}
+
+bool captureScreen(const std::function<void(bool, const std::string&)>& afterCaptured, const std::string& filename) {
+    std::string path = !filename.empty() && filename[0] == '/' ? filename
+                                                                : FileUtils::getInstance()->getWritablePath() + filename;
+    Image* image = captureScreenImage();
+    bool ok = image && image->saveToFile(path);
+    if (image) image->release();
+    if (afterCaptured) afterCaptured(ok, path);
+    return ok;
+}
+
+}  // namespace utils
 }  // namespace eng

@@ -5,6 +5,7 @@
 // canvas transform says otherwise. A Renderer lives for one drawing pass.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/AffineTransform.h"
@@ -13,6 +14,7 @@
 
 namespace eng {
 
+class Label;
 class Node;
 class Renderer;
 class SpriteFrame;
@@ -50,6 +52,20 @@ public:
     void drawFrame(const AffineTransform& nodeToCanvas, const SpriteFrame* frame, const Rect& local,
                    const Color4F& tint, BlendMode blend = BlendMode::Normal, bool flipX = false,
                    bool flipY = false, const Canvas::LocalMask& mask = nullptr);
+    // The same from its parts: `rect` of `image` (texture pixels), trimmed to sit at `offset`
+    // from the centre of `original`.
+    void drawRegion(const AffineTransform& nodeToCanvas, const Image& image, const Rect& rect, bool rotated,
+                    const Vec2& offset, const Size& original, const Rect& local, const Color4F& tint,
+                    BlendMode blend = BlendMode::Normal, bool flipX = false, bool flipY = false,
+                    const Canvas::LocalMask& mask = nullptr);
+    // Nine-slice: the corners keep their size, edges and centre stretch over `local`. Insets
+    // are in the frame's untrimmed points.
+    void drawNineSlice(const AffineTransform& nodeToCanvas, const SpriteFrame* frame, const Rect& capInsets,
+                       const Rect& local, const Color4F& tint);
+    // Text in a box of `local`, aligned inside it.
+    void drawText(const AffineTransform& nodeToCanvas, const std::string& text, const std::string& fontName,
+                  float fontSize, const Size& dimensions, int hAlign, int vAlign, const Rect& local,
+                  const Color4F& color);
 
     // A new image (reference count 1; the caller releases it) of `root`'s tree drawn over
     // `background`, `width` × `height` design points.
@@ -59,9 +75,21 @@ public:
 
 private:
     bool drawKnownNode(Node* node, const AffineTransform& nodeToCanvas);
+    void drawLabel(Label* label, const AffineTransform& nodeToCanvas);
+    void drawCharMap(Label* label, const AffineTransform& nodeToCanvas, const Color4F& tint);
 
     Canvas canvas_;
     AffineTransform worldToCanvas_;
 };
+
+namespace utils {
+// A picture of the running scene at the visible size (design points), written as a PNG file
+// (a name in the writable directory, or a full path); `afterCaptured` gets success and the
+// full path. Synchronous. Null scene or failure: false, and a log line.
+bool captureScreen(const std::function<void(bool succeed, const std::string& fullPath)>& afterCaptured,
+                   const std::string& filename);
+// The running scene drawn into a new image (reference count 1), or null without a scene.
+Image* captureScreenImage();
+}  // namespace utils
 
 }  // namespace eng
