@@ -11,6 +11,7 @@
 #include "engine/Geometry.h"
 
 namespace eng {
+class Image;
 class Node;
 namespace ui {
 class Layout;
@@ -35,6 +36,26 @@ public:
     // A random entry of `candidates`, drawn again (a bounded number of times) while it equals
     // the first entry of `stored`, the stored pack's list of the same kind; -1 without candidates.
     static int drawConcessionsId(const std::vector<int>& candidates, const std::vector<int>& stored);
+
+    // --- Nodes ------------------------------------------------------------------------------
+    // Appends every descendant of `node` in depth-first pre-order (a child, its descendants,
+    // then its next sibling). The list does not own the nodes: use it before the tree changes.
+    static void getChildren(eng::Node* node, std::vector<eng::Node*>& out);
+    // The first descendant in that order named `name`, or null.
+    static eng::Node* getChild(eng::Node* node, const std::string& name);
+
+    // --- Pixel colours (RGBA8888 images, rows from the top) ---------------------------------
+    // `node`'s position taken from its parent's space into `reference`'s; negatives become 0.
+    static eng::Vec2 nodeToParentSpace(eng::Node* reference, eng::Node* node);
+    // The pixel under `point` by the background images' rule; transparent black outside.
+    static eng::Color4B getImagePointRGB(eng::Vec2 point, eng::Image* image);
+    // Gives `node` the colour and opacity of the pixel under it.
+    static void setNodeRGB(eng::Node* reference, eng::Node* node, eng::Image* image);
+
+    // True while the app is in the background, or while the running song level is paused.
+    static bool getIsGamePause();
+    // Shrinks `node` on screens wider than 1136 x 640.
+    static void setScaleByScreenSize(eng::Node* node);
 
     // --- Level and role orders, names and colours -------------------------------------------
     static constexpr int kLevelCount = 25;  // level 25 is the world level

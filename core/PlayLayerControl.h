@@ -1,0 +1,16 @@
+// What the app's lifecycle and the pause query need of a play layer (tag 125 in the run scene
+// tagged 126), whether it plays a song level or a chart: pause, continue and the paused flag.
+// Found by a checked cast, never assumed; implemented by the play layers themselves.
+#pragma once
+
+class PlayLayerControl {
+public:
+    // Pauses the run and opens the pause screen.
+    virtual void gamePause() = 0;
+    // Play goes on after the pause screen.
+    virtual void gaemContinue() = 0;
+    virtual bool isGamePaused() const = 0;
+
+protected:
+    ~PlayLayerControl() = default;
+};

@@ -1,0 +1,15 @@
+// Pending: only the interface stands here so far.
+#include "dialogs/GameOverUI.h"
+
+GameOverUI* GameOverUI::create(std::vector<std::vector<MAPS_INFO>> maps, std::vector<std::vector<NOTE_INFO>> notes) {
+    return eng::createAutoreleased<GameOverUI>(std::move(maps), std::move(notes));
+}
+
+bool GameOverUI::init(std::vector<std::vector<MAPS_INFO>> maps, std::vector<std::vector<NOTE_INFO>> notes) {
+    if (!eng::Layer::init()) return false;
+    mapBuckets = std::move(maps);
+    noteBuckets = std::move(notes);
+    return true;
+}
+
+void GameOverUI::taskArchive() {}

@@ -1,0 +1,17 @@
+// Role selection, between the main menu and the loading scene. Not yet built: only the scene
+// factory stands here (docs/pending.md). Owned by its scene.
+#pragma once
+
+#include "core/BaseLayer.h"
+
+namespace eng {
+class Scene;
+}
+
+class GameSelectRole : public BaseLayer {
+public:
+    // A new scene holding a new role-selection layer (no child when the layer's set-up fails).
+    static eng::Scene* createScene();
+    static GameSelectRole* create();
+    bool init() override;
+};

@@ -1,0 +1,17 @@
+// The marketing popups (type 2: the app-update popup). Not yet built: only the creation
+// interface stands here (docs/pending.md). Owned by the parent it is added to.
+#pragma once
+
+#include "core/BaseLayer.h"
+
+class GameMarketinPop : public BaseLayer {
+public:
+    static GameMarketinPop* create(int popType);
+    using eng::Layer::init;
+    bool init(int popType);
+
+    int getPopType() const { return popType; }
+
+private:
+    int popType = 0;
+};
