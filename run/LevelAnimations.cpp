@@ -2,6 +2,10 @@
 
 #include "core/FormatString.h"
 
+#include "engine/Animation.h"
+#include "engine/Log.h"
+#include "engine/SpriteFrame.h"
+#include "engine/SpriteFrameCache.h"
 
 namespace {
 
@@ -155,4 +159,37 @@ std::vector<LevelAnimationSpec> levelAnimationSpecs(int levelId, int roleId) {
         if (row.level == levelId) specs.push_back(ornamentSpec(row));
     }
     return specs;
+}
+
+int loadLevelAnimations(int levelId, int roleId) {
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    eng::AnimationCache* cache = eng::AnimationCache::getInstance();
+    int added = 0;
+    for (const LevelAnimationSpec& spec : levelAnimationSpecs(levelId, roleId)) {
+        std::vector<eng::SpriteFrame*> list;
+        int missing = 0;
+        for (const AnimationFrameRef& ref : spec.frames) {
+            eng::SpriteFrame* frame = nullptr;
+            if (ref.cut.width > 0) {
+                frame = eng::SpriteFrame::create(ref.name, eng::Rect(eng::Vec2::ZERO, ref.cut));
+            } else if (frames->hasSpriteFrame(ref.name)) {
+                frame = frames->getSpriteFrameByName(ref.name);
+            }
+            if (frame != nullptr) {
+                list.push_back(frame);
+            } else {
+                ++missing;
+            }
+        }
+        if (missing > 0) {
+            eng::log("animation \"%s\": %d of %zu frames missing, left out", spec.key.c_str(), missing,
+                     spec.frames.size());
+        }
+        if (list.empty()) continue;
+        eng::Animation* animation =
+            eng::Animation::createWithSpriteFrames(list, spec.delay, spec.loopForever ? -1 : 1);
+        cache->addAnimation(animation, spec.key);
+        ++added;
+    }
+    return added;
 }

@@ -25,3 +25,8 @@ struct LevelAnimationSpec {
 // (levels 1 to 24; the tutorial level 0 and level 4 have none). Frame names as the sheets
 // name them, in play order.
 std::vector<LevelAnimationSpec> levelAnimationSpecs(int levelId, int roleId);
+
+// Builds every entry from the sprite-frame cache (and image files) and adds it to the
+// animation cache under its key, replacing an earlier one. A frame that cannot be found is
+// left out; an entry left without frames is not added. Returns the number of entries added.
+int loadLevelAnimations(int levelId, int roleId);

@@ -5,6 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/Animation.h"
+#include "engine/Log.h"
+#include "engine/Ref.h"
+#include "engine/SpriteFrame.h"
+#include "engine/SpriteFrameCache.h"
+#include "tests/support/Harness.h"
+
 namespace {
 
 const LevelAnimationSpec* find(const std::vector<LevelAnimationSpec>& specs, const std::string& key) {
@@ -95,6 +102,68 @@ TEST(LevelAnimationsTest, OrnamentEntriesFollowTheTable) {
     EXPECT_FALSE(shark->loopForever);
     EXPECT_EQ(levelAnimationSpecs(19, 1).back().frames.size(), 8u) << "MusicBox";
     EXPECT_EQ(find(levelAnimationSpecs(19, 1), "KCNScrew")->frames.size(), 17u);
+}
+
+}  // namespace
+
+namespace {
+
+class LevelAnimationCacheTest : public testing_support::Harness {
+protected:
+    void SetUp() override {
+        Harness::SetUp();
+        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/gaming/ui/roleDeath.plist");
+        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/image/ornament_1.plist");
+    }
+    void TearDown() override {
+        eng::AnimationCache::destroyInstance();
+        eng::SpriteFrameCache::destroyInstance();
+        eng::AutoreleasePool::getInstance()->clear();
+        Harness::TearDown();
+    }
+    eng::LogCapture log;
+};
+
+TEST_F(LevelAnimationCacheTest, LevelOneFillsTheCacheByKey) {
+    EXPECT_EQ(loadLevelAnimations(1, 3), 7);
+    eng::AnimationCache* cache = eng::AnimationCache::getInstance();
+    struct Case {
+        const char* key;
+        size_t frames;
+        float delay;
+        int loops;
+    };
+    const Case cases[] = {
+        {"pickEffect", 4, 0.05f, 1}, {"roleDeath", 14, 0.05f, 1}, {"roleRevive", 14, 0.1f, 1},
+        {"bulb", 2, 0.1f, -1},       {"torch", 5, 0.1f, -1},      {"Korstog", 10, 0.1f, -1},
+    };
+    for (const Case& c : cases) {
+        eng::Animation* animation = cache->getAnimation(c.key);
+        ASSERT_NE(animation, nullptr) << c.key;
+        EXPECT_EQ(animation->getFrames().size(), c.frames) << c.key;
+        EXPECT_FLOAT_EQ(animation->getDelayPerUnit(), c.delay) << c.key;
+        EXPECT_EQ(animation->getLoops(), c.loops) << c.key;
+    }
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    eng::Animation* death = cache->getAnimation("roleDeath");
+    eng::Animation* revive = cache->getAnimation("roleRevive");
+    EXPECT_EQ(death->getFrames().front(), frames->getSpriteFrameByName("roleDeath_3_1.png"));
+    EXPECT_EQ(death->getFrames().back(), frames->getSpriteFrameByName("roleDeath_14.png"));
+    EXPECT_EQ(revive->getFrames().front(), death->getFrames().back());
+    EXPECT_EQ(cache->getAnimation("pickEffect")->getFrames()[0]->getRect(), eng::Rect(0, 0, 403, 403));
+    EXPECT_FALSE(log.contains("missing"));
+}
+
+TEST_F(LevelAnimationCacheTest, MissingFramesAreLeftOutAndEmptyEntriesNotAdded) {
+    // Role 9 has no frames of its own in the sheet; level 2's ornament sheet is not loaded.
+    EXPECT_EQ(loadLevelAnimations(2, 9), 3);
+    eng::AnimationCache* cache = eng::AnimationCache::getInstance();
+    ASSERT_NE(cache->getAnimation("roleDeath"), nullptr);
+    EXPECT_EQ(cache->getAnimation("roleDeath")->getFrames().size(), 10u);
+    EXPECT_EQ(cache->getAnimation("Spider_1"), nullptr);
+    EXPECT_EQ(cache->getAnimation("fire"), nullptr);
+    EXPECT_TRUE(log.contains("animation \"roleDeath\": 4 of 14 frames missing"));
+    EXPECT_TRUE(log.contains("animation \"Spider_2\": 3 of 3 frames missing"));
 }
 
 }  // namespace
