@@ -25,12 +25,13 @@ std::vector<FiniteTimeAction*> clones(const std::vector<FiniteTimeAction*>& acti
     return copies;
 }
 
+// Exactly `to` at the end; eases may pass values outside 0..1 on the way.
 float lerp(float from, float to, float t) {
-    return t >= 1.0f ? to : from + (to - from) * t;
+    return t == 1.0f ? to : from + (to - from) * t;
 }
 
 uint8_t lerpByte(int from, int to, float t) {
-    if (t >= 1.0f) return static_cast<uint8_t>(std::clamp(to, 0, 255));
+    if (t == 1.0f) return static_cast<uint8_t>(std::clamp(to, 0, 255));
     long value = std::lround(from + (to - from) * static_cast<double>(t));
     return static_cast<uint8_t>(std::clamp<long>(value, 0, 255));
 }
@@ -327,7 +328,7 @@ void MoveBy::update(float t) {
     if (!target_) return;
     // Whatever moved the node since the last step moves the path with it.
     start_ += target_->getPosition() - previous_;
-    Vec2 position = t >= 1.0f ? start_ + delta_ : start_ + delta_ * t;
+    Vec2 position = t == 1.0f ? start_ + delta_ : start_ + delta_ * t;
     target_->setPosition(position);
     previous_ = position;
 }
@@ -380,7 +381,7 @@ void JumpBy::update(float t) {
     if (!target_) return;
     start_ += target_->getPosition() - previous_;
     Vec2 position = start_ + delta_;
-    if (t < 1.0f) {
+    if (t != 1.0f) {
         float hop = std::fmod(t * jumps_, 1.0f);
         float lift = height_ * 4 * hop * (1 - hop);
         position = start_ + Vec2(delta_.x * t, delta_.y * t + lift);
@@ -438,7 +439,7 @@ void BezierBy::startWithTarget(Node* target) {
 void BezierBy::update(float t) {
     if (!target_) return;
     start_ += target_->getPosition() - previous_;
-    Vec2 position = start_ + (t >= 1.0f ? config_.endPosition : bezierAt(config_, t));
+    Vec2 position = start_ + (t == 1.0f ? config_.endPosition : bezierAt(config_, t));
     target_->setPosition(position);
     previous_ = position;
 }
@@ -545,7 +546,7 @@ void RotateTo::startWithTarget(Node* target) {
 
 void RotateTo::update(float t) {
     if (!target_) return;
-    target_->setRotation(t >= 1.0f ? start_ + delta_ : start_ + delta_ * t);
+    target_->setRotation(t == 1.0f ? start_ + delta_ : start_ + delta_ * t);
 }
 
 RotateBy* RotateBy::create(float duration, float degrees) {
