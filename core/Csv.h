@@ -5,46 +5,35 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <vector>
 
 class Row {
 public:
-    Row() = default;
+    std::vector<std::string> header;  // the column names: a copy of the table's header
+    std::vector<std::string> values;  // this row's fields in text order
 
-    // The value in the first column named `name` (exact, case-sensitive). Throws
-    // Row::kNoSuchValue (a const char*) when no column has that name or this row is too short
-    // to reach it.
+    // The value in the first column named `name` (exact, case-sensitive). Throws the
+    // const char* "can't return this value (doesn't exist)" when no column has that name or
+    // this row is too short to reach it.
     std::string& operator[](const std::string& name);
     const std::string& operator[](const std::string& name) const;
-
-    const std::vector<std::string>& getHeader() const;
-    const std::vector<std::string>& getValues() const { return values_; }
-    // Number of fields in this row (need not match the header).
-    size_t size() const { return values_.size(); }
-
-    static constexpr const char* kNoSuchValue = "can't return this value (doesn't exist)";
-
-private:
-    friend class Csv;
-    explicit Row(std::vector<std::string> values) : values_(std::move(values)) {}
-    size_t columnOf(const std::string& name) const;
-
-    // Every row of a table shares one immutable copy of its header.
-    std::shared_ptr<const std::vector<std::string>> header_;
-    std::vector<std::string> values_;
 };
 
 class Csv {
 public:
-    // Parses `text` from scratch: rows, header and error are replaced. Rows finished before a
-    // syntax error stay; the row being read at the error and the rest of the text are dropped.
-    void parse(std::string text);
-    // header := row 0's values (empty without rows), handed to every row.
+    std::vector<Row> rows;            // row 0 is the header row itself
+    std::vector<std::string> header;  // row 0's values
+    std::string error;                // the syntax error of the last parse; empty when clean
+    std::string text;                 // the text given to the last parse
+
+    // Parses `text` from scratch. Rows finished before a syntax error stay; the row being read
+    // at the error and the rest of the text are dropped.
+    void parse(std::string source);
+    // header := row 0's values (empty without rows), then copied into every row.
     void setHeader();
 
-    // Row 0 is the header row. Throws Csv::kNoSuchRow (a const char*) past the last row.
+    // Throws the const char* "can't return this row (doesn't exist)" past the last row.
     Row& operator[](unsigned index);
     const Row& operator[](unsigned index) const;
 
@@ -52,26 +41,11 @@ public:
     bool isExistForKey(const std::string& name) const;
 
     // Number of rows, the header row included.
-    size_t size() const { return rows_.size(); }
-    const std::vector<Row>& getRows() const { return rows_; }
-    const std::vector<std::string>& getHeader() const;
-    // The syntax error of the last parse; empty when it parsed cleanly.
-    const std::string& getError() const { return error_; }
-    // The text given to the last parse.
-    const std::string& getText() const { return text_; }
+    size_t size() const { return rows.size(); }
 
-    static constexpr const char* kNoSuchRow = "can't return this row (doesn't exist)";
-    static constexpr const char* kErrorEmptyLine = "语法错误：有空行";
-    static constexpr const char* kErrorBadQuote =
+    static constexpr const char* kEmptyLineError = "语法错误：有空行";
+    static constexpr const char* kEscapeError =
         "语法错误： 转义字符 \" 不能完成转义 或 引号字段结尾引号没有紧贴字段分隔符";
-    static constexpr const char* kErrorLoneCr = "语法错误： 行分隔用了回车 \\r。但未使用回车换行 \\r\\n ";
-    static constexpr const char* kErrorUnclosedQuote = "语法错误： 引号字段未闭合";
-
-private:
-    void run();
-
-    std::vector<Row> rows_;
-    std::shared_ptr<const std::vector<std::string>> header_;
-    std::string error_;
-    std::string text_;
+    static constexpr const char* kBareCrError = "语法错误： 行分隔用了回车 \\r。但未使用回车换行 \\r\\n ";
+    static constexpr const char* kUnclosedQuoteError = "语法错误： 引号字段未闭合";
 };
