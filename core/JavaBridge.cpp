@@ -16,7 +16,6 @@ constexpr char kShare[] = "com/framework/common/Share";
 constexpr char kGooglePlay[] = "com/framework/common/GooglePlayFunction";
 constexpr char kNotificationUtil[] = "com/framework/common/NotificationUtil";
 constexpr char kPackageUtil[] = "com/framework/common/PackageUtil";
-constexpr char kPurchase[] = "com/framework/common/Purchase";
 constexpr char kReplayVideo[] = "com/framework/common/ReplayVideo";
 constexpr char kOnlineConfig[] = "com/framework/common/UmengOnlineConfig";
 constexpr char kDownloadManager[] = "com/tovask/download/DownloadManger";
@@ -330,12 +329,3 @@ std::vector<std::string> PackageUtil::getAssetsFileList(const std::string& folde
     }
     return entries;
 }
-
-// ---- the product catalogue's Java exits ----
-
-namespace java_bridge {
-
-void purchaseExitGame() { JniHelper::callStaticVoidMethod(kPurchase, "exitGame", kVoid); }
-void purchaseMoreGame() { JniHelper::callStaticVoidMethod(kPurchase, "moreGame", kVoid); }
-
-}  // namespace java_bridge

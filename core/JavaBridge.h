@@ -145,8 +145,4 @@ public:
 namespace java_bridge {
 // The app's activity class; its native exit entry is named after it.
 inline constexpr char kActivityClass[] = "com/framework/common/GameActivity";
-
-// The Java side's exit dialog and more-games page, behind PurchaseMgr::exitGame and moreGame.
-void purchaseExitGame();
-void purchaseMoreGame();
 }  // namespace java_bridge
