@@ -263,6 +263,8 @@ private:
         if (saveNow) save();
     }
     void storeDecimal(Path path, long value);
+    // Diamonds and tickets: the money sound when the amount grows, then store, announce, save.
+    void storeAmount(Path path, int old, int n);
 };
 
 // "%d" text of an id, as every key of the document spells it.

@@ -80,6 +80,8 @@ private:
 
     void loadTable();
     void restoreOrDrawTasks();
+    // eraseOneTask's work; false when nothing was replaced.
+    bool replaceTask(CurTask* task);
     // A random row that no current task shares an ID or a level with; null (and a log line)
     // when the table has none, so a draw always ends.
     const DailyTaskCfg* drawFreeRow() const;
