@@ -93,8 +93,8 @@ bool EncryptUtil::isFileExistWritablePath(std::string name) {
 std::string EncryptUtil::encipher(const unsigned char* bytes, size_t size) {
     if (!bytes || size == 0) return {};
     size_t padded = (size + kBlock - 1) / kBlock * kBlock;  // no block added at a multiple of 16
-    std::vector<unsigned char> plain(padded, 0);
-    std::memcpy(plain.data(), bytes, size);
+    std::vector<unsigned char> plain(bytes, bytes + size);
+    plain.resize(padded, 0);
     std::vector<unsigned char> cipher(padded);
     if (!runCipher(true, plain.data(), padded, cipher.data())) {
         eng::log("data-file cipher failed while enciphering %zu bytes", size);
