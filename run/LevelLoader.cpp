@@ -1,0 +1,180 @@
+#include "run/LevelLoader.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "core/Csv.h"
+#include "core/EncryptUtil.h"
+#include "core/FormatString.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+namespace {
+
+const char* const kEffectColumns[] = {"effect_name", "effect_name2", "effect_name3", "effect_name4"};
+const char* const kRequiredColumns[] = {"category",     "beat",         "end_beat",     "effect_name",
+                                        "effect_name2", "effect_name3", "effect_name4"};
+// Played by every run, after the level's own effects.
+const char* const kFixedSounds[] = {"effect/death.mp3", "effect/map_level_complete.mp3",
+                                    "effect/New_Record.mp3", "effect/revive.mp3"};
+
+// Rows need not be as long as the header: a cell past the row's end reads as empty.
+const std::string& cellOf(Row& row, const char* column) {
+    static const std::string empty;
+    try {
+        return row[column];
+    } catch (const char*) {
+        return empty;
+    }
+}
+
+}  // namespace
+
+LevelLoader::LevelLoader(int levelId, bool fromWritablePath, const eng::Size& visibleSize)
+    : levelId_(levelId),
+      fromWritablePath_(fromWritablePath),
+      visibleSize_(visibleSize),
+      chartCsvPath_(formatString("res/LevelMap%d/TeachMap.csv", levelId)),
+      effectPrefix_(formatString("effect/Level%d/", levelId)) {
+    updateFileNames();
+}
+
+void LevelLoader::initMusic() {
+    Csv chart = EncryptUtil::loadCsv(chartCsvPath_, true, false);
+    const unsigned rows = static_cast<unsigned>(chart.size());
+    bool usable = rows >= 2;
+    if (!usable) {
+        eng::log("level %d: beat chart %s is missing or holds no note: one empty bucket", levelId_,
+                 chartCsvPath_.c_str());
+    }
+    for (const char* column : kRequiredColumns) {
+        if (usable && !chart.isExistForKey(column)) {
+            eng::log("level %d: beat chart %s has no column \"%s\": one empty bucket", levelId_,
+                     chartCsvPath_.c_str(), column);
+            usable = false;
+        }
+    }
+    if (usable && !chart.error.empty()) {
+        eng::log("level %d: beat chart %s stops at a syntax error; the %u rows before it are used",
+                 levelId_, chartCsvPath_.c_str(), rows - 1);
+    }
+    if (!usable) {
+        noteTotal_ = 0;
+        lastBeat_ = 0;
+        initMapVects(0);
+    } else {
+        noteTotal_ = static_cast<int>(rows) - 1;
+        const bool hasNeedTouch = chart.isExistForKey("isNeedTouch");
+        for (unsigned i = 1; i < rows; ++i) {
+            Row& row = chart[i];
+            if (i == rows - 1) {
+                const int beat = std::atoi(cellOf(row, "beat").c_str());
+                const bool hold = std::atoi(cellOf(row, "category").c_str()) == 3;
+                // A closing hold sizes the buckets by its end, while the level ends on its head.
+                initMapVects(hold ? std::atoi(cellOf(row, "end_beat").c_str()) : beat);
+                lastBeat_ = beat;
+            }
+            if (hasNeedTouch) {
+                const std::string& needTouch = cellOf(row, "isNeedTouch");
+                if (!needTouch.empty() && std::atoi(needTouch.c_str()) == 0) --noteTotal_;
+            }
+            for (const char* column : kEffectColumns) {
+                const std::string& name = cellOf(row, column);
+                if (!name.empty()) addSoundPath(effectPrefix_ + name);
+            }
+        }
+    }
+    soundPaths_.insert(soundPaths_.end(), std::begin(kFixedSounds), std::end(kFixedSounds));
+}
+
+void LevelLoader::addSoundPath(const std::string& path) {
+    if (std::find(soundPaths_.begin(), soundPaths_.end(), path) == soundPaths_.end()) {
+        soundPaths_.push_back(path);
+    }
+}
+
+namespace {
+
+size_t bucketCount(int lastBeat, float width) {
+    // The product in integers (64-bit: no overflow), the division in single precision.
+    float count = static_cast<float>(static_cast<int64_t>(lastBeat) * LevelLoader::kPixelsPerBeat) / width + 1.0f;
+    return count >= 1.0f ? static_cast<size_t>(count) : 0;
+}
+
+}  // namespace
+
+void LevelLoader::initMapVects(int lastBeat) {
+    mapBuckets_.assign(bucketCount(lastBeat, visibleSize_.width), {});
+    initNoteVects(lastBeat);
+}
+
+void LevelLoader::initNoteVects(int lastBeat) {
+    noteBuckets_.assign(bucketCount(lastBeat, visibleSize_.width), {});
+}
+
+void LevelLoader::updateFileNames() {
+    std::string base = formatString(fromWritablePath_ ? "LevelMap%d/" : "res/LevelMap%d/", levelId_);
+    mapFileName_ = base + formatString("Map_%d.json", segmentEnd_);
+    noteFileName_ = base + formatString("Note_%d.json", segmentEnd_);
+}
+
+bool LevelLoader::levelFileExists(const std::string& name) const {
+    if (fromWritablePath_) return EncryptUtil::isFileExistWritablePath(name);
+    return !eng::FileUtils::getInstance()->fullPathForFilename(name).empty();
+}
+
+void LevelLoader::loadMaps() {
+    auto readArray = [this](const std::string& name) {
+        Json::Value document = EncryptUtil::loadJson(name, !fromWritablePath_, false);
+        if (!document.isArray()) {
+            if (levelFileExists(name)) {
+                eng::log("level %d: %s is not a JSON array of records: nothing read from it", levelId_,
+                         name.c_str());
+            }
+            return Json::Value(Json::arrayValue);
+        }
+        return document;
+    };
+    while (levelFileExists(mapFileName_)) {
+        Json::Value notes = readArray(noteFileName_);
+        Json::Value maps = readArray(mapFileName_);
+        for (const Json::Value& element : notes) {
+            NOTE_INFO info = noteInfoFromJson(element);
+            pushBackNoteNode(info);
+        }
+        for (const Json::Value& element : maps) {
+            MAPS_INFO info = mapInfoFromJson(element);
+            pushBackMapNode(info);
+        }
+        segmentEnd_ += kSegmentBeats;
+        updateFileNames();
+    }
+    for (std::vector<MAPS_INFO>& bucket : mapBuckets_) std::sort(bucket.begin(), bucket.end(), sortType);
+}
+
+template <typename Record>
+void LevelLoader::fileInBucket(std::vector<std::vector<Record>>& buckets, Record& info, const char* kind) {
+    info.x = info.x + static_cast<float>((segmentEnd_ / kSegmentBeats - 1) * kSegmentWidth);
+    const float index = info.x / visibleSize_.width;
+    // Truncation files (-W, 0) in bucket 0; anything else outside the buckets has no screen.
+    if (!(index > -1.0f && index < static_cast<float>(buckets.size()))) {
+        eng::log("level %d: %s at x %.1f (segment %d) lies outside the level's %zu screens: dropped",
+                 levelId_, kind, info.x, segmentEnd_, buckets.size());
+        return;
+    }
+    buckets[static_cast<size_t>(static_cast<int>(index))].push_back(info);
+}
+
+void LevelLoader::pushBackMapNode(MAPS_INFO& info) { fileInBucket(mapBuckets_, info, "map piece"); }
+
+void LevelLoader::pushBackNoteNode(NOTE_INFO& info) { fileInBucket(noteBuckets_, info, "note"); }
+
+bool LevelLoader::sortType(MAPS_INFO a, MAPS_INFO b) {
+    return a.type < b.type || (a.type == b.type && a.imageID < b.imageID);
+}
+
+void LevelLoader::clearBuckets() {
+    mapBuckets_.clear();
+    noteBuckets_.clear();
+}
