@@ -2,8 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "core/AVOSConfigMgr.h"
 #include "core/UserData.h"
 #include "economy/DailyTasksMgr.h"
+#include "engine/Log.h"
 #include "tests/core/UserDataTest.h"
 
 namespace testing_support {
@@ -143,6 +145,21 @@ TEST_F(UserDataTest, TimesKeptAsDecimalTextReadBackAsNumbers) {
     restart();
     EXPECT_EQ(data()->getDailyQuestTime(), 0) << "a number past the range reads as the default";
     EXPECT_EQ(data()->getStartingUpBykey("a"), 12) << "leading digits, as the decimal reader takes them";
+}
+
+// Without a Java side the online gift switch keeps its default, on; the promotion decides.
+TEST_F(UserDataTest, TheRedPacketIsOfferedOnlyWhileAPromotionIsConfigured) {
+    data()->setIsCanShowTovaskRedPaper(true);
+    {
+        eng::LogCapture log;
+        EXPECT_FALSE(data()->getIsCanShowTovaskRedPaper());
+        EXPECT_TRUE(log.contains("后台没配置东西"));
+    }
+    AVOSConfigMgr::getInstance()->loadRedpackText(
+        R"({"config": {"time": 1, "pkg_name": "com.example.pay"}, "accounts": ["code1"]})");
+    EXPECT_TRUE(data()->getIsCanShowTovaskRedPaper());
+    data()->setIsCanShowTovaskRedPaper(false);
+    EXPECT_FALSE(data()->getIsCanShowTovaskRedPaper());
 }
 
 }  // namespace
