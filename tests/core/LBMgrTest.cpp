@@ -7,6 +7,7 @@
 
 #include "core/CollectionTables.h"
 #include "core/KTPlayMgr.h"
+#include "core/TextMgr.h"
 #include "engine/FileUtils.h"
 #include "engine/UserDefault.h"
 #include "tests/support/Harness.h"
@@ -87,6 +88,7 @@ TEST_F(LBMgrTest, SampleBoardsAreNamedAfterTheirLevels) {
         auto* board = boards->getLB(info->Music_Name);
         ASSERT_NE(board, nullptr) << info->Music_Name;
         EXPECT_EQ(board->ID, level);
+        EXPECT_NE(TextMgr::VALUE(board->NameTID), "") << board->NameTID;
     }
     boards->reportScore(1234, 999);  // no such level: nothing happens
 }
