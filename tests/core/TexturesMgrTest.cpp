@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CollectionTables.h"
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
 #include "engine/SpriteFrameCache.h"
@@ -73,6 +74,25 @@ TEST_F(TexturesMgrTest, ImagesLoadOneByOneInTheirFormatsAndTheFormatIsRestored) 
 
     deliver();
     EXPECT_EQ(finished, 1) << "posted once per load";
+}
+
+TEST_F(TexturesMgrTest, ThePreloadedSheetsHoldEveryFrameTheTablesName) {
+    auto* textures = TexturesMgr::getInstance();
+    textures->load({"shop_sheet", "raffle_sheet", "level_cover_sheet", "preload_bg"});
+    for (int i = 0; i < 4; ++i) deliver();
+    ASSERT_EQ(finished, 1);
+
+    auto* frames = eng::SpriteFrameCache::getInstance();
+    for (int id = 1; id < RaffleRewardsMsg::getInstance()->rowCount; ++id) {
+        auto* prize = RaffleRewardsMsg::getInstance()->getRaffleInfo(id);
+        ASSERT_NE(prize, nullptr) << id;
+        EXPECT_TRUE(frames->hasSpriteFrame(prize->FileName)) << prize->FileName;
+    }
+    for (int level = 0; level <= 25; ++level) {
+        auto* info = LevelCollectionMsg::getInstance()->getLevelCollectionInfo(level);
+        ASSERT_NE(info, nullptr) << level;
+        EXPECT_TRUE(frames->hasSpriteFrame(info->LevelImage + ".png")) << info->LevelImage;
+    }
 }
 
 TEST_F(TexturesMgrTest, AHangingLoadIsRestartedAfterTenSeconds) {
