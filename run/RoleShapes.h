@@ -6,6 +6,7 @@
 
 #include "engine/AffineTransform.h"
 #include "engine/Geometry.h"
+#include "engine/Node.h"
 #include "run/OBB2d.h"
 
 enum class RoleShape { Normal, Jump, Sprint, Fly };
@@ -25,6 +26,8 @@ public:
     // Every outline's current vertices become its start vertices through boxToWorld (the box
     // node's node-to-world transform); all four are refreshed, whichever is selected.
     void refresh(const eng::AffineTransform& boxToWorld);
+    // The same through the box node's current transform, its parents included.
+    void refresh(const eng::Node& box) { refresh(box.getNodeToWorldTransform()); }
 
     OBB2d* get(RoleShape shape);
     OBB2d* normal() { return &normal_; }

@@ -1,5 +1,7 @@
 #include "run/RoleShapes.h"
 
+#include "engine/Ref.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,7 +36,12 @@ void expectBounds(const OBB2d* polygon, Bounds expected, const char* name) {
 TEST(RoleShapesTest, OutlinesOfTheCharacterBoxInWorldSpace) {
     RoleShapes shapes(eng::Size(30, 70));
     // The box stands at (100, 142) anchored bottom-centre: its local origin is (85, 142).
-    shapes.refresh(eng::AffineTransform::translation(85, 142));
+    eng::Node* box = eng::Node::create();
+    box->setContentSize(eng::Size(30, 70));
+    box->setAnchorPoint(eng::Vec2(0.5f, 0));
+    box->setPosition(100, 142);
+    shapes.refresh(*box);
+    eng::AutoreleasePool::getInstance()->clear();
     expectBounds(shapes.normal(), {91, 109, 147, 217}, "normal");
     expectBounds(shapes.jump(), {91, 109, 170, 227}, "jump");
     expectBounds(shapes.sprint(), {85, 115, 147, 194}, "sprint");
