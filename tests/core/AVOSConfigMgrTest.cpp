@@ -129,6 +129,22 @@ TEST_F(AVOSConfigMgrTest, PromotionTextsAreShuffledWithoutEmptyOnes) {
     }
 }
 
+TEST_F(AVOSConfigMgrTest, ReleaseLogsHoldNoClaimCodeNorTheAdConfiguration) {
+#ifndef NDEBUG
+    GTEST_SKIP() << "debug builds log both in full";
+#endif
+    eng::LogCapture log;
+    auto* config = AVOSConfigMgr::getInstance();
+    config->loadRedpackText(R"({"config": {"pkg_name": "com.example.wallet"}, "accounts": ["claim-7q2x"]})");
+    config->loadAdsConfigText(R"({"android_official": {"net-9z": {"v_s": 2}}})");
+    config->loadAdsConfig();
+    EXPECT_EQ(config->getRedpackStr(), "claim-7q2x");
+    for (const auto& line : log.lines()) {
+        EXPECT_EQ(line.find("claim-7q2x"), std::string::npos) << line;
+        EXPECT_EQ(line.find("net-9z"), std::string::npos) << line;
+    }
+}
+
 // Each case in a process of its own: the promotion is taken once per run of the app.
 struct PromotionCase {
     const char* what;
