@@ -1,5 +1,7 @@
 #include "core/Csv.h"
 
+#include <cstring>
+
 namespace {
 const char* const kNoValue = "can't return this value (doesn't exist)";
 const char* const kNoRow = "can't return this row (doesn't exist)";
@@ -14,7 +16,14 @@ size_t columnOf(const Row& row, const std::string& name) {
     throw kNoValue;
 }
 
-enum class State { StartOfField, PlainField, QuotedField, AfterSeparator, QuoteInQuoted, AfterCr, Error };
+// PlainFieldAtEnd: a plain field ran to the end of the text and has been added already.
+enum class State { StartOfField, PlainField, QuotedField, AfterSeparator, QuoteInQuoted, AfterCr, PlainFieldAtEnd };
+
+// First byte in [from, end) that is a comma or a CR, or end.
+const char* plainFieldEnd(const char* from, const char* end) {
+    while (from != end && *from != ',' && *from != '\r') ++from;
+    return from;
+}
 }  // namespace
 
 std::string& Row::operator[](const std::string& name) { return values[columnOf(*this, name)]; }
@@ -23,118 +32,131 @@ const std::string& Row::operator[](const std::string& name) const {
     return values[columnOf(*this, name)];
 }
 
+// One pass over the text. Runs of ordinary bytes inside a field are appended in one go; the
+// state changes only on the bytes that the dialect gives a meaning.
 void Csv::parse(std::string source) {
     rows.clear();
     error.clear();
     text = std::move(source);
-    if (!text.empty()) {
-        State state = State::StartOfField;
-        std::string buffer;
-        std::vector<std::string> fields;
-        auto addField = [&]() { fields.push_back(buffer); };
-        auto storeRow = [&]() {
-            Row row;
-            row.values = std::move(fields);
-            rows.push_back(std::move(row));
-            fields.clear();
-        };
-        auto fail = [&](const char* message) {
-            error = message;
-            state = State::Error;
-        };
+    if (text.empty()) {
+        setHeader();
+        return;
+    }
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    State state = State::StartOfField;
+    std::string buffer;
+    std::vector<std::string> fields;
+    size_t width = 0;  // fields of the last row, to size the next one at once
 
-        for (char c : text) {
-            switch (state) {
-                case State::StartOfField:
-                    if (c == '\r' || c == '\n') {
-                        fail(kEmptyLineError);
-                    } else if (c == '"') {
-                        state = State::QuotedField;
-                    } else if (c == ',') {
-                        fields.emplace_back();
-                        state = State::AfterSeparator;
-                    } else {
-                        buffer.push_back(c);
-                        state = State::PlainField;
-                    }
-                    break;
-                case State::PlainField:
-                    if (c == '\r') {
-                        addField();
-                        state = State::AfterCr;
-                    } else if (c == ',') {
-                        addField();
-                        buffer.clear();
-                        state = State::AfterSeparator;
-                    } else {
-                        buffer.push_back(c);
-                    }
-                    break;
-                case State::QuotedField:
-                    if (c == '"') {
-                        state = State::QuoteInQuoted;
-                    } else {
-                        buffer.push_back(c);
-                    }
-                    break;
-                case State::AfterSeparator:
-                    if (c == '\r') {
-                        fields.emplace_back();
-                        state = State::AfterCr;
-                    } else if (c == '"') {
-                        buffer.clear();
-                        state = State::QuotedField;
-                    } else if (c == ',') {
-                        fields.emplace_back();
-                    } else {
-                        buffer.push_back(c);
-                        state = State::PlainField;
-                    }
-                    break;
-                case State::QuoteInQuoted:
-                    if (c == '"') {
-                        buffer.push_back('"');
-                        state = State::QuotedField;
-                    } else if (c == ',') {
-                        addField();
-                        buffer.clear();
-                        state = State::AfterSeparator;
-                    } else if (c == '\r') {
-                        addField();
-                        state = State::AfterCr;
-                    } else {
-                        fail(kEscapeError);
-                    }
-                    break;
-                case State::AfterCr:
-                    if (c == '\n') {
-                        storeRow();
-                        buffer.clear();
-                        state = State::StartOfField;
-                    } else {
-                        fail(kBareCrError);
-                    }
-                    break;
-                case State::Error:
-                    break;
-            }
-            if (state == State::Error) break;  // everything after the first error is ignored
-        }
-
+    while (p != end && error.empty()) {
         switch (state) {
-            case State::PlainField:
+            case State::StartOfField:
+                if (*p == '\r' || *p == '\n') {
+                    error = kEmptyLineError;
+                } else if (*p == '"') {
+                    state = State::QuotedField;
+                    ++p;
+                } else if (*p == ',') {
+                    fields.emplace_back();
+                    state = State::AfterSeparator;
+                    ++p;
+                } else {
+                    state = State::PlainField;
+                }
+                break;
+            case State::PlainField: {
+                // A plain field has no escapes, so it is taken whole, straight from the text.
+                const char* stop = plainFieldEnd(p, end);
+                fields.emplace_back(p, stop);
+                p = stop;
+                if (p == end) {
+                    state = State::PlainFieldAtEnd;
+                    break;
+                }
+                state = *p == ',' ? State::AfterSeparator : State::AfterCr;
+                ++p;
+                break;
+            }
+            case State::QuotedField: {
+                const void* quote = std::memchr(p, '"', static_cast<size_t>(end - p));
+                const char* stop = quote ? static_cast<const char*>(quote) : end;
+                buffer.append(p, stop);
+                p = stop;
+                if (p == end) break;
+                state = State::QuoteInQuoted;
+                ++p;
+                break;
+            }
+            case State::AfterSeparator:
+                if (*p == '\r') {
+                    fields.emplace_back();
+                    state = State::AfterCr;
+                    ++p;
+                } else if (*p == '"') {
+                    state = State::QuotedField;
+                    ++p;
+                } else if (*p == ',') {
+                    fields.emplace_back();
+                    ++p;
+                } else {
+                    state = State::PlainField;
+                }
+                break;
             case State::QuoteInQuoted:
-                addField();
-                storeRow();
+                if (*p == '"') {
+                    buffer.push_back('"');
+                    state = State::QuotedField;
+                } else if (*p == ',' || *p == '\r') {
+                    fields.push_back(buffer);
+                    buffer.clear();
+                    state = *p == ',' ? State::AfterSeparator : State::AfterCr;
+                } else {
+                    error = kEscapeError;
+                    break;
+                }
+                ++p;
+                break;
+            case State::AfterCr:
+                if (*p != '\n') {
+                    error = kBareCrError;
+                    break;
+                }
+                width = fields.size();
+                rows.emplace_back();
+                rows.back().values = std::move(fields);
+                fields.clear();
+                fields.reserve(width);
+                state = State::StartOfField;
+                ++p;
+                break;
+            case State::PlainFieldAtEnd:  // p is at the end: not reached
+                break;
+        }
+    }
+
+    if (error.empty()) {
+        switch (state) {
+            case State::QuoteInQuoted:
+                fields.push_back(std::move(buffer));
+                rows.emplace_back();
+                rows.back().values = std::move(fields);
+                break;
+            case State::PlainFieldAtEnd:
+                rows.emplace_back();
+                rows.back().values = std::move(fields);
                 break;
             case State::AfterSeparator:
                 fields.emplace_back();
-                storeRow();
+                rows.emplace_back();
+                rows.back().values = std::move(fields);
                 break;
             case State::QuotedField:
                 error = kUnclosedQuoteError;
                 break;
-            default:
+            case State::PlainField:  // not reached: a plain field is read whole
+            case State::StartOfField:
+            case State::AfterCr:  // a lone CR at the very end: that row is lost, as the format says
                 break;
         }
     }
