@@ -1,11 +1,11 @@
 #include "run/RoleShapes.h"
 
-#include "engine/Ref.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
+
+#include "engine/Ref.h"
 
 namespace {
 
