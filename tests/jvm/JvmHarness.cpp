@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 #include <ostream>
 #include <sstream>
 
@@ -14,6 +15,7 @@ namespace testing_support {
 namespace {
 
 JavaVM* gVm = nullptr;
+std::mutex gVmOutputMutex;  // the VM may print from its own threads
 std::string gVmOutput;
 std::vector<std::string> gUnbound;
 
@@ -21,6 +23,7 @@ std::vector<std::string> gUnbound;
 jint JNICALL captureVmOutput(FILE*, const char* format, va_list args) {
     char buffer[4096];
     int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    std::lock_guard<std::mutex> lock(gVmOutputMutex);
     if (n > 0) gVmOutput.append(buffer, std::min<size_t>(static_cast<size_t>(n), sizeof buffer - 1));
     return n;
 }
@@ -104,6 +107,7 @@ void JvmHarness::SetUp() {
     eng::JniHelper::setJavaVM(gVm);
     ASSERT_TRUE(eng::JniHelper::callStaticVoidMethod(kRecorder, "reset", "()V"))
         << "the Java doubles are not on the class path: " << BLENVIK_JAVA_CLASS_PATH;
+    std::lock_guard<std::mutex> lock(gVmOutputMutex);
     gVmOutput.clear();
 }
 
@@ -203,6 +207,9 @@ std::string jniEntryName(const std::string& classPath, const std::string& method
 
 const std::vector<std::string>& JvmHarness::unboundEntries() { return gUnbound; }
 
-std::string JvmHarness::vmOutput() { return gVmOutput; }
+std::string JvmHarness::vmOutput() {
+    std::lock_guard<std::mutex> lock(gVmOutputMutex);
+    return gVmOutput;
+}
 
 }  // namespace testing_support
