@@ -22,11 +22,14 @@ class ActionTimelineData : public Ref {
 public:
     static ActionTimelineData* create(int actionTag);
     int getActionTag() const { return actionTag_; }
+    void setActionTag(int tag) { actionTag_ = tag; }
     // The tag of a node, or -1 when it has none.
     static int actionTagOf(const Node* node);
 
-private:
+protected:
     explicit ActionTimelineData(int tag) : actionTag_(tag) {}
+
+private:
     int actionTag_;
 };
 

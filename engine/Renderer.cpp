@@ -15,6 +15,8 @@
 #include "engine/SpriteFrame.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Scale9Sprite.h"
 
 namespace eng {
 
@@ -37,6 +39,17 @@ void Renderer::visit(Node* node, const AffineTransform& parentToCanvas) {
     AffineTransform nodeToCanvas = parentToCanvas * node->getNodeToParentTransform();
     auto* hook = dynamic_cast<RenderHook*>(node);
     if (hook && hook->visitChildren(*this, nodeToCanvas)) return;
+    // A clipping layout (scroll views among them) cuts its children, not its own background.
+    auto* layout = dynamic_cast<ui::Layout*>(node);
+    bool clips = layout && layout->isClippingEnabled();
+    if (clips) {
+        drawKnownNode(node, nodeToCanvas);
+        canvas_.pushScissor(nodeToCanvas.apply(Rect(Vec2::ZERO, node->getContentSize())));
+        visitChildren(node, nodeToCanvas, true);
+        visitChildren(node, nodeToCanvas, false);
+        canvas_.popScissor();
+        return;
+    }
     visitChildren(node, nodeToCanvas, true);
     if (hook) hook->draw(*this, nodeToCanvas);
     else drawKnownNode(node, nodeToCanvas);
@@ -147,6 +160,30 @@ bool Renderer::drawKnownNode(Node* node, const AffineTransform& nodeToCanvas) {
         BlendMode blend = layer->getBlendMode() == LayerColor::BlendMode::ADDITIVE ? BlendMode::Additive
                                                                                   : BlendMode::Normal;
         canvas_.fillRect(nodeToCanvas, local, tintOf(node), blend);
+        return true;
+    }
+    if (auto* layout = dynamic_cast<ui::Layout*>(node)) {
+        if (layout->getBackGroundColorType() == ui::Layout::BackGroundColorType::NONE) return true;
+        Color4F tint = tintOf(node);
+        Color3B a = layout->getBackGroundColor(), b = layout->getBackGroundEndColor();
+        bool gradient = layout->getBackGroundColorType() == ui::Layout::BackGroundColorType::GRADIENT;
+        // A gradient is drawn in the mean of its two colours: enough for a headless picture.
+        auto mix = [&](uint8_t x, uint8_t y) { return (gradient ? (x + y) / 2.0f : x) / 255.0f; };
+        Color4F fill(mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), tint.a * layout->getBackGroundColorOpacity() / 255.0f);
+        canvas_.fillRect(nodeToCanvas, local, fill);
+        return true;
+    }
+    if (auto* nine = dynamic_cast<ui::Scale9Sprite*>(node)) {
+        SpriteFrame* frame = nine->getSpriteFrame();
+        if (!frame) return true;
+        Rect insets = nine->getCapInsets();
+        const Size& original = frame->getOriginalSize();
+        if (insets.size.width <= 0 || insets.size.height <= 0) {
+            // No insets given: the middle third stretches.
+            insets = Rect(original.width / 3, original.height / 3, original.width / 3, original.height / 3);
+        }
+        if (nine->isScale9Enabled()) drawNineSlice(nodeToCanvas, frame, insets, local, tintOf(node));
+        else drawFrame(nodeToCanvas, frame, local, tintOf(node), blendOf(nine->getBlendFunc()));
         return true;
     }
     if (auto* sprite = dynamic_cast<Sprite*>(node)) {

@@ -1,0 +1,56 @@
+// Scene files (docs/scene-files.md): JSON text under the scene file's own name holding a node
+// tree and a timeline. CSLoader builds the tree (nodes, sprites, widgets, particles, nested
+// files, skeletons) and the timeline; ui::Helper::doLayout runs the layout pass of the files'
+// percent and margin rules. A missing or broken file gives null and a log line. Nodes built
+// from a file keep their action tag and layout rule as their user object (SceneNodeData).
+#pragma once
+
+#include <string>
+
+#include "engine/ActionTimeline.h"
+#include "engine/Geometry.h"
+#include "engine/Node.h"
+
+namespace eng {
+
+struct SceneLayout {
+    enum class Align { NONE, START, END, CENTER };  // START: left or bottom; END: right or top
+    bool percentPositionX = false, percentPositionY = false;
+    Vec2 percentPosition;
+    bool percentSizeX = false, percentSizeY = false;
+    Vec2 percentSize;
+    bool stretchWidth = false, stretchHeight = false;
+    float left = 0, right = 0, top = 0, bottom = 0;
+    Align alignX = Align::NONE, alignY = Align::NONE;
+};
+
+class SceneNodeData : public ActionTimelineData {
+public:
+    static SceneNodeData* create(int actionTag);
+    bool hasLayout = false;
+    SceneLayout layout;
+
+private:
+    explicit SceneNodeData(int tag) : ActionTimelineData(tag) {}
+};
+
+class CSLoader {
+public:
+    // The node tree of a scene file, laid out in the size of its root; null (and a log line)
+    // when the file is missing or is not a scene file.
+    static Node* createNode(const std::string& filename);
+    // The file's timeline (autoreleased), not yet running; null when the file has none or
+    // cannot be read.
+    static ActionTimeline* createTimeline(const std::string& filename);
+};
+
+namespace ui {
+class Helper {
+public:
+    // Applies the layout rules of `root`'s descendants against their parents' sizes, from the
+    // top down.
+    static void doLayout(Node* root);
+};
+}  // namespace ui
+
+}  // namespace eng
