@@ -24,10 +24,10 @@ struct BeatData {
 // Songs whose lane-change entries merge into the note before them instead of becoming notes.
 bool isLaneChangeMergingSong(int songId, int chartVariant);
 
-// Appends the chart's tempo segments and notes (each note retained once by chartNotes) and
-// sets lastBeat to the whole beat of the last note. A chart that is missing, holds no note or
-// no tempo segment, or has a non-positive tempo or divide, or a zero denominator, is rejected
-// with a log line: false, and nothing is changed.
+// Appends the chart's tempo segments and notes (each note retained once for chartNotes, whose
+// owner releases them) and sets lastBeat to the whole beat of the last note. A chart that is
+// missing, holds no note or no tempo segment, or has a non-positive tempo or divide, or a zero
+// denominator, is rejected with a log line: false, and nothing is changed.
 bool loadNewMusicMap(const std::string& chartPath, int songId, int chartVariant,
                      std::vector<BeanNote*>& chartNotes, std::vector<BeatData>& tempoSegments,
                      int& lastBeat);
