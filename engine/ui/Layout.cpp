@@ -1,0 +1,77 @@
+#include "engine/ui/Layout.h"
+
+#include "engine/ui/Scale9Sprite.h"
+
+namespace eng::ui {
+
+Layout* Layout::create() {
+    return createAutoreleased<Layout>();
+}
+
+bool Layout::init() {
+    if (!Widget::init()) return false;
+    setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    return true;
+}
+
+void Layout::setBackGroundColor(const Color3B& color) {
+    colorStart_ = colorEnd_ = color;
+}
+
+void Layout::setBackGroundColor(const Color3B& start, const Color3B& end) {
+    colorStart_ = start;
+    colorEnd_ = end;
+}
+
+void Layout::setBackGroundImage(const std::string& file, TextureResType type) {
+    Scale9Sprite* image = type == TextureResType::PLIST ? Scale9Sprite::createWithSpriteFrameName(file)
+                                                         : Scale9Sprite::create(file);
+    removeBackGroundImage();
+    if (!image) return;
+    backgroundFile_ = file;
+    backgroundImage_ = image;
+    image->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    image->setPosition(getContentSize().width / 2, getContentSize().height / 2);
+    if (backgroundScale9_) image->setPreferredSize(getContentSize());
+    addProtectedChild(image, -1);
+}
+
+void Layout::removeBackGroundImage() {
+    if (!backgroundImage_) return;
+    removeChild(backgroundImage_);
+    backgroundImage_ = nullptr;
+    backgroundFile_.clear();
+}
+
+void Layout::onSizeChanged() {
+    if (backgroundImage_) {
+        backgroundImage_->setPosition(getContentSize().width / 2, getContentSize().height / 2);
+        if (backgroundScale9_) backgroundImage_->setPreferredSize(getContentSize());
+    }
+    doLayout();
+}
+
+void Layout::setLayoutType(Type type) {
+    layoutType_ = type;
+    doLayout();
+}
+
+void Layout::doLayout() {
+    if (layoutType_ != Type::VERTICAL && layoutType_ != Type::HORIZONTAL) return;
+    float cursor = layoutType_ == Type::VERTICAL ? getContentSize().height : 0;
+    for (Node* child : getChildren()) {
+        if (isProtectedChild(child)) continue;
+        Size size = child->getContentSize() * 1.0f;
+        Vec2 anchor = child->getAnchorPoint();
+        float width = size.width * child->getScaleX(), height = size.height * child->getScaleY();
+        if (layoutType_ == Type::VERTICAL) {
+            cursor -= height;
+            child->setPosition(anchor.x * width, cursor + anchor.y * height);
+        } else {
+            child->setPosition(cursor + anchor.x * width, getContentSize().height - height + anchor.y * height);
+            cursor += width;
+        }
+    }
+}
+
+}  // namespace eng::ui

@@ -1,0 +1,112 @@
+#include "engine/ui/Scale9Sprite.h"
+
+#include "engine/Log.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+
+namespace eng::ui {
+
+namespace {
+template <typename Init>
+Scale9Sprite* make(Init init) {
+    auto* sprite = new Scale9Sprite();
+    if (!init(sprite)) {
+        delete sprite;
+        return nullptr;
+    }
+    sprite->autorelease();
+    return sprite;
+}
+}  // namespace
+
+Scale9Sprite* Scale9Sprite::create() {
+    return make([](Scale9Sprite* s) { return s->init(); });
+}
+
+Scale9Sprite* Scale9Sprite::create(const std::string& file) {
+    return make([&](Scale9Sprite* s) {
+        if (!s->initWithFile(file)) return false;
+        s->rememberOriginalSize();
+        return true;
+    });
+}
+
+Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& rect, const Rect& capInsets) {
+    return make([&](Scale9Sprite* s) {
+        if (!(rect.size == Size::ZERO ? s->initWithFile(file) : s->initWithFile(file, rect))) return false;
+        s->rememberOriginalSize();
+        s->capInsets_ = capInsets;
+        return true;
+    });
+}
+
+Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& frameName) {
+    return createWithSpriteFrameName(frameName, Rect::ZERO);
+}
+
+Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& frameName, const Rect& capInsets) {
+    return make([&](Scale9Sprite* s) {
+        if (!s->initWithSpriteFrameName(frameName)) return false;
+        s->rememberOriginalSize();
+        s->capInsets_ = capInsets;
+        return true;
+    });
+}
+
+Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    return make([&](Scale9Sprite* s) {
+        if (!s->initWithSpriteFrame(frame)) return false;
+        s->rememberOriginalSize();
+        return true;
+    });
+}
+
+void Scale9Sprite::rememberOriginalSize() {
+    originalSize_ = Node::getContentSize();
+}
+
+Rect Scale9Sprite::getEffectiveCapInsets() const {
+    if (!capInsets_.equals(Rect::ZERO)) return capInsets_;
+    return Rect(originalSize_.width / 3, originalSize_.height / 3, originalSize_.width / 3, originalSize_.height / 3);
+}
+
+void Scale9Sprite::setPreferredSize(const Size& size) {
+    preferred_ = true;
+    preferredSize_ = size;
+    Sprite::setContentSize(size);
+}
+
+void Scale9Sprite::setContentSize(const Size& size) {
+    // A new picture sets the size to its own; a chosen size wins over it.
+    Sprite::setContentSize(preferred_ ? preferredSize_ : size);
+}
+
+bool Scale9Sprite::setImage(const std::string& file) {
+    if (!TextureCache::getInstance()->addImage(file)) {
+        log("Scale9Sprite: no image \"%s\"", file.c_str());
+        return false;
+    }
+    bool keep = preferred_;
+    preferred_ = false;
+    setTexture(file);
+    rememberOriginalSize();
+    preferred_ = keep;
+    if (keep) Sprite::setContentSize(preferredSize_);
+    return true;
+}
+
+bool Scale9Sprite::setImageFrame(const std::string& frameName) {
+    if (!SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName)) {
+        log("Scale9Sprite: no sprite frame \"%s\"", frameName.c_str());
+        return false;
+    }
+    bool keep = preferred_;
+    preferred_ = false;
+    setSpriteFrame(frameName);
+    rememberOriginalSize();
+    preferred_ = keep;
+    if (keep) Sprite::setContentSize(preferredSize_);
+    return true;
+}
+
+}  // namespace eng::ui
