@@ -15,8 +15,10 @@
 #include "engine/Sprite.h"
 #include "engine/spine/SkeletonAnimation.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 
@@ -139,8 +141,30 @@ private:
             return ui::TextBMFont::create(j.get("text", "").asString(), j.get("fntFile", "").asString());
         }
         if (type == "TextField") return makeTextField(j);
-        if (type == "Layout" || type == "Panel" || type == "ListView" || type == "ScrollView" || type == "PageView") {
-            return makeLayout(j);
+        if (type == "Layout" || type == "Panel") return makeLayout(j, ui::Layout::create());
+        if (type == "ScrollView") return makeScrollView(j, ui::ScrollView::create());
+        if (type == "ListView") {
+            auto* list = ui::ListView::create();
+            makeScrollView(j, list);
+            if (j.isMember("itemsMargin")) list->setItemsMargin(j["itemsMargin"].asFloat());
+            return list;
+        }
+        if (type == "PageView") return makeScrollView(j, ui::PageView::create());
+        if (type == "CheckBox") {
+            auto* box = ui::CheckBox::create();
+            box->loadTextures(j.get("background", "").asString(), j.get("backgroundSelected", "").asString(),
+                              j.get("cross", "").asString(), "", "", resType(j));
+            box->setSelected(j.get("selected", false).asBool());
+            return box;
+        }
+        if (type == "Slider") {
+            auto* slider = ui::Slider::create();
+            Widget::TextureResType res = resType(j);
+            if (j.isMember("bar")) slider->loadBarTexture(j["bar"].asString(), res);
+            if (j.isMember("progressBar")) slider->loadProgressBarTexture(j["progressBar"].asString(), res);
+            if (j.isMember("ball")) slider->loadSlidBallTextureNormal(j["ball"].asString(), res);
+            slider->setPercent(j.get("percent", 0).asInt());
+            return slider;
         }
         if (type == "LoadingBar") {
             ImageRef image = imageOf(j);
@@ -231,8 +255,21 @@ private:
         return field;
     }
 
-    Node* makeLayout(const Json::Value& j) {
-        auto* layout = ui::Layout::create();
+    Node* makeScrollView(const Json::Value& j, ui::ScrollView* view) {
+        makeLayout(j, view);
+        std::string direction = j.get("direction", "vertical").asString();
+        view->setDirection(direction == "horizontal" ? ui::ScrollView::Direction::HORIZONTAL
+                           : direction == "both"     ? ui::ScrollView::Direction::BOTH
+                                                     : ui::ScrollView::Direction::VERTICAL);
+        if (j.isMember("bounce")) view->setBounceEnabled(j["bounce"].asBool());
+        if (j.isMember("innerSize")) {
+            Vec2 inner = vec2(j["innerSize"], Vec2());
+            view->setInnerContainerSize(Size(inner.x, inner.y));
+        }
+        return view;
+    }
+
+    Node* makeLayout(const Json::Value& j, ui::Layout* layout) {
         if (j.isMember("backgroundColor")) {
             layout->setBackGroundColorType(ui::Layout::BackGroundColorType::SOLID);
             layout->setBackGroundColor(color3(j["backgroundColor"], Color3B::WHITE));
