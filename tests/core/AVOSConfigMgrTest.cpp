@@ -9,6 +9,7 @@
 #include "core/AdsMgr.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "tests/core/FixtureAssetsOnly.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -81,7 +82,7 @@ TEST_F(AVOSConfigMgrTest, OddPriorityFiguresReadAsNumbers) {
 }
 
 TEST_F(AVOSConfigMgrTest, MissingAssetLeavesNoNetworks) {
-    eng::FileUtils::getInstance()->setDefaultResourceRootPath(fixtureDir());
+    testing_support::useFixtureAssetsOnly(fixtureDir(), writableDir());
     auto* config = AVOSConfigMgr::getInstance();
     config->loadAdsConfig();
     EXPECT_TRUE(config->getAdsInfos().empty());

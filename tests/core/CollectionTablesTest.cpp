@@ -7,6 +7,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "tests/core/FixtureAssetsOnly.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -95,7 +96,7 @@ TEST_F(CollectionTablesTest, RewardRowCountIncludesTheHeader) {
 }
 
 TEST_F(CollectionTablesTest, MissingFilesGiveEmptyTables) {
-    eng::FileUtils::getInstance()->setDefaultResourceRootPath(fixtureDir());
+    testing_support::useFixtureAssetsOnly(fixtureDir(), writableDir());
     EXPECT_EQ(RaffleRewardsMsg::getInstance()->rowCount, 0);
     EXPECT_EQ(RaffleRewardsMsg::getInstance()->getRaffleInfo(1), nullptr);
     EXPECT_TRUE(RaffleTypeProbMsg::getInstance()->typeInfos.empty());

@@ -10,6 +10,7 @@
 #include "core/TextMgr.h"
 #include "engine/FileUtils.h"
 #include "engine/UserDefault.h"
+#include "tests/core/FixtureAssetsOnly.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -94,7 +95,7 @@ TEST_F(LBMgrTest, SampleBoardsAreNamedAfterTheirLevels) {
 }
 
 TEST_F(LBMgrTest, MissingTableGivesNoBoards) {
-    eng::FileUtils::getInstance()->setDefaultResourceRootPath(fixtureDir());
+    testing_support::useFixtureAssetsOnly(fixtureDir(), writableDir());
     auto* boards = LBMgr::getInstance();
     EXPECT_TRUE(boards->getLeaderboards().empty());
     EXPECT_EQ(boards->getUnDataLB(), nullptr);

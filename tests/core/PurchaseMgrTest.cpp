@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "core/EncryptUtil.h"
+#include "core/TextMgr.h"
 #include "engine/Data.h"
 #include "engine/FileUtils.h"
+#include "tests/core/FixtureAssetsOnly.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -64,9 +66,27 @@ TEST_F(PurchaseMgrTest, ACatalogueWithoutPriceLabelsStillSells) {
 }
 
 TEST_F(PurchaseMgrTest, MissingCatalogueIsEmpty) {
-    eng::FileUtils::getInstance()->setDefaultResourceRootPath(fixtureDir());
+    testing_support::useFixtureAssetsOnly(fixtureDir(), writableDir());
     EXPECT_EQ(PurchaseMgr::getInstance()->getProduct("Video"), nullptr);
     EXPECT_TRUE(PurchaseMgr::getInstance()->getProducts().empty());
+}
+
+TEST_F(PurchaseMgrTest, ShippedCatalogueHoldsWhatTheShopsLookUp) {
+    auto* catalogue = PurchaseMgr::getInstance();
+    for (const char* name : {"Video", "HpByVideo", "HpByGold"}) {
+        auto* product = catalogue->getProduct(name);
+        ASSERT_NE(product, nullptr) << name;
+        EXPECT_EQ(product->Channel, 7) << name;
+        EXPECT_NE(TextMgr::VALUE(product->PriceTID), "") << name;
+    }
+    // The discount pack prices each of its gold amounts by the pack of that amount.
+    for (int amount : {4000, 22000, 50000, 170000}) {
+        bool found = false;
+        for (auto* product : catalogue->getProducts()) {
+            found = found || (product->ValType == "gold" && product->RealVal == amount && product->NeedDiamod > 0);
+        }
+        EXPECT_TRUE(found) << amount;
+    }
 }
 
 }  // namespace
