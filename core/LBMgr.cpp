@@ -1,7 +1,7 @@
 #include "core/LBMgr.h"
 
-#include "core/CollectionTables.h"
 #include "core/EncryptUtil.h"
+#include "core/GameHelper.h"
 #include "core/KTPlayMgr.h"
 #include "core/TableRows.h"
 #include "engine/UserDefault.h"
@@ -10,16 +10,8 @@ using table_rows::toInt;
 using table_rows::toText;
 
 namespace {
-
 const char kLastRankKey[] = "KEY_LAST_MY_RANK";
-
-// The board of a level carries the level's name.
-std::string levelName(int level) {
-    auto* info = LevelCollectionMsg::getInstance()->getLevelCollectionInfo(level);
-    return info ? info->Music_Name : std::string();
 }
-
-}  // namespace
 
 LBMgr* LBMgr::getInstance() {
     static LBMgr* instance = new LBMgr();
@@ -71,7 +63,10 @@ LBMgr::Leaderboard* LBMgr::getUnDataLB() {
     return nullptr;
 }
 
-void LBMgr::reportScore(int score, int level) { reportScore(static_cast<int64_t>(score), levelName(level)); }
+// The board of a level carries the level's name.
+void LBMgr::reportScore(int score, int level) {
+    reportScore(static_cast<int64_t>(score), GameHelper::getLevelName(level));
+}
 
 void LBMgr::reportScore(int64_t score, const std::string& name) {
     if (Leaderboard* board = getLB(name)) KTPlayMgr::reportScore(score, board->KTID);
