@@ -33,14 +33,19 @@ bool ScrollView::init() {
 
 void ScrollView::onSizeChanged() {
     Layout::onSizeChanged();
-    if (inner_) setInnerContainerSize(inner_->getContentSize());
+    if (inner_) applyInnerSize(innerSized_ ? inner_->getContentSize() : getContentSize());
 }
 
 void ScrollView::setInnerContainerSize(const Size& size) {
-    const Size view = getContentSize();
+    innerSized_ = true;
+    applyInnerSize(size);
+}
+
+void ScrollView::applyInnerSize(const Size& size) {
     const Size old = inner_->getContentSize();
-    Size fitted(std::max(size.width, view.width), std::max(size.height, view.height));
-    float top = inner_->getPositionY() + old.height;
+    Size fitted(std::max(0.0f, size.width), std::max(0.0f, size.height));
+    // A container that never had a size starts with its top at the view's top.
+    float top = old == Size::ZERO ? getContentSize().height : inner_->getPositionY() + old.height;
     inner_->setContentSize(fitted);
     inner_->setPosition(clampPosition(Vec2(inner_->getPositionX(), top - fitted.height)));
 }
@@ -61,12 +66,16 @@ const Vec2& ScrollView::getInnerContainerPosition() const {
 Vec2 ScrollView::minimumPosition() const {
     const Size view = getContentSize();
     const Size content = inner_->getContentSize();
-    return Vec2(std::min(0.0f, view.width - content.width), std::min(0.0f, view.height - content.height));
+    return Vec2(std::min(0.0f, view.width - content.width), view.height - content.height);
+}
+
+Vec2 ScrollView::maximumPosition() const {
+    return Vec2(0, std::max(0.0f, minimumPosition().y));
 }
 
 Vec2 ScrollView::clampPosition(const Vec2& position) const {
-    const Vec2 low = minimumPosition();
-    return Vec2(std::clamp(position.x, low.x, 0.0f), std::clamp(position.y, low.y, 0.0f));
+    const Vec2 low = minimumPosition(), high = maximumPosition();
+    return Vec2(std::clamp(position.x, low.x, high.x), std::clamp(position.y, low.y, high.y));
 }
 
 void ScrollView::notify(EventType type) {
@@ -78,11 +87,11 @@ void ScrollView::notify(EventType type) {
 }
 
 void ScrollView::notifyEdges() {
-    const Vec2 low = minimumPosition();
+    const Vec2 low = minimumPosition(), high = maximumPosition();
     const Vec2 at = inner_->getPosition();
     if (direction_ != Direction::HORIZONTAL) {
         if (at.y <= low.y) notify(EventType::SCROLL_TO_TOP);
-        if (at.y >= 0) notify(EventType::SCROLL_TO_BOTTOM);
+        if (at.y >= high.y) notify(EventType::SCROLL_TO_BOTTOM);
     }
     if (direction_ != Direction::VERTICAL) {
         if (at.x >= 0) notify(EventType::SCROLL_TO_LEFT);
@@ -125,7 +134,7 @@ void ScrollView::scrollToTop(float time, bool attenuated) {
 }
 
 void ScrollView::scrollToBottom(float time, bool attenuated) {
-    moveInnerTo(Vec2(inner_->getPositionX(), 0), time, attenuated);
+    moveInnerTo(Vec2(inner_->getPositionX(), maximumPosition().y), time, attenuated);
 }
 
 void ScrollView::scrollToLeft(float time, bool attenuated) {
@@ -138,7 +147,8 @@ void ScrollView::scrollToRight(float time, bool attenuated) {
 
 void ScrollView::scrollToPercentVertical(float percent, float time, bool attenuated) {
     float fraction = std::clamp(percent, 0.0f, 100.0f) / 100.0f;
-    moveInnerTo(Vec2(inner_->getPositionX(), minimumPosition().y * (1 - fraction)), time, attenuated);
+    const float low = minimumPosition().y, high = maximumPosition().y;
+    moveInnerTo(Vec2(inner_->getPositionX(), low + (high - low) * fraction), time, attenuated);
 }
 
 void ScrollView::scrollToPercentHorizontal(float percent, float time, bool attenuated) {

@@ -36,7 +36,8 @@ public:
     void setDirection(Direction direction) { direction_ = direction; }
     Direction getDirection() const { return direction_; }
     Layout* getInnerContainer() const { return inner_; }
-    // Never smaller than the view; the top stays in place.
+    // Kept as given (an empty list may have a height of 0); content smaller than the view sits
+    // at its top-left. The top edge stays where it was.
     void setInnerContainerSize(const Size& size);
     const Size& getInnerContainerSize() const;
     void setInnerContainerPosition(const Vec2& position);
@@ -84,8 +85,9 @@ public:
 
 protected:
     void onSizeChanged() override;
-    // The inner container's lowest allowed position (its highest is 0, 0).
+    // The inner container's lowest and highest allowed positions.
     Vec2 minimumPosition() const;
+    Vec2 maximumPosition() const;
     Vec2 clampPosition(const Vec2& position) const;
     void moveInnerTo(const Vec2& target, float time, bool attenuated, std::function<void()> done = nullptr);
     virtual void scrollBy(const Vec2& delta);
@@ -101,6 +103,8 @@ protected:
     Vec2 lastTouch_;
 
 private:
+    void applyInnerSize(const Size& size);
+    bool innerSized_ = false;  // until set, the inner container follows the view's size
     bool bounceEnabled_ = false;
     bool inertiaEnabled_ = true;
     bool scrollBarEnabled_ = true;

@@ -264,3 +264,30 @@ TEST_F(WidgetTest, MissingImagesLeaveWorkingWidgets) {
 }
 
 }  // namespace
+
+namespace {
+
+class ScrollViewTest : public testing_support::Harness {};
+
+TEST_F(ScrollViewTest, ContentSmallerThanTheViewSitsAtItsTop) {
+    auto* view = eng::ui::ScrollView::create();
+    view->setContentSize(eng::Size(500, 300));
+    // Without a size of its own the content is the view.
+    EXPECT_EQ(view->getInnerContainerSize(), eng::Size(500, 300));
+    EXPECT_EQ(view->getInnerContainerPosition(), eng::Vec2::ZERO);
+
+    auto* list = eng::ui::ListView::create();
+    list->setContentSize(eng::Size(506, 300));
+    list->setInnerContainerSize(eng::Size(506, 0));  // an empty list
+    EXPECT_EQ(list->getInnerContainerSize(), eng::Size(506, 0));
+    EXPECT_FLOAT_EQ(list->getInnerContainerPosition().y, 300);
+    auto* item = eng::ui::Layout::create();
+    item->setContentSize(eng::Size(506, 76));
+    list->pushBackCustomItem(item);
+    EXPECT_EQ(list->getInnerContainerSize(), eng::Size(506, 76));
+    EXPECT_FLOAT_EQ(item->convertToWorldSpace(eng::Vec2(0, 76)).y, 300);  // its top at the view's top
+    list->jumpToBottom();  // nothing to scroll
+    EXPECT_FLOAT_EQ(list->getInnerContainerPosition().y, 224);
+}
+
+}  // namespace
