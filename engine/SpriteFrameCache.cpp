@@ -139,7 +139,7 @@ void SpriteFrameCache::addFramesFromDictionary(const ValueMap& sheet, Texture2D*
         log("SpriteFrameCache: sheet \"%s\" has no \"frames\" dictionary", plistPath.c_str());
         return;
     }
-    std::vector<std::string>& names = framesOfSheet_[plistPath];
+    auto& added = framesOfSheet_[plistPath];
     for (const auto& entry : frames->asValueMap()) {
         Rect rect;
         bool rotated = false;
@@ -152,11 +152,11 @@ void SpriteFrameCache::addFramesFromDictionary(const ValueMap& sheet, Texture2D*
         }
         SpriteFrame* frame = SpriteFrame::createWithTexture(texture, rect, rotated, offset, source);
         addSpriteFrame(frame, entry.first);
-        names.push_back(entry.first);
+        added.emplace_back(entry.first, frame);
         if (const Value* aliases = find(entry.second.asValueMap(), "aliases")) {
             for (const auto& alias : aliases->asValueVector()) {
                 addSpriteFrame(frame, alias.asString());
-                names.push_back(alias.asString());
+                added.emplace_back(alias.asString(), frame);
             }
         }
     }
@@ -199,7 +199,11 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistName) 
     std::string path = FileUtils::getInstance()->fullPathForFilename(plistName);
     auto sheet = framesOfSheet_.find(path);
     if (sheet == framesOfSheet_.end()) return;
-    for (const auto& name : sheet->second) removeSpriteFrameByName(name);
+    // A name another sheet has taken over since keeps that sheet's frame.
+    for (const auto& [name, frame] : sheet->second) {
+        auto found = frames_.find(name);
+        if (found != frames_.end() && found->second == frame) removeSpriteFrameByName(name);
+    }
     framesOfSheet_.erase(sheet);
 }
 

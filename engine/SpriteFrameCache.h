@@ -42,7 +42,8 @@ private:
     void addFramesFromDictionary(const ValueMap& sheet, Texture2D* texture, const std::string& plist);
 
     std::map<std::string, SpriteFrame*> frames_;  // retained
-    std::map<std::string, std::vector<std::string>> framesOfSheet_;  // full plist path → names
+    // Full plist path → the frames it added (non-owning; compared, never dereferenced).
+    std::map<std::string, std::vector<std::pair<std::string, const SpriteFrame*>>> framesOfSheet_;
 };
 
 }  // namespace eng

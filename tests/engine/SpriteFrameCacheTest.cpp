@@ -58,8 +58,13 @@ TEST_F(SpriteFrameCacheTest, RemovingASheetRemovesOnlyItsFrames) {
     ASSERT_NE(own, nullptr);
     frames()->addSpriteFrame(own, "own.png");
     frames()->addSpriteFramesWithFile("res/engine/sample_sheet.plist");
+    // A name the game has since given another frame stays.
+    eng::SpriteFrame* replacement = eng::SpriteFrame::create("res/engine/sample_image.png", eng::Rect(0, 0, 4, 4));
+    frames()->addSpriteFrame(replacement, "sample_wide.png");
     frames()->removeSpriteFramesFromFile("res/engine/sample_sheet.plist");
     EXPECT_FALSE(frames()->hasSpriteFrame("sample_square.png"));
+    EXPECT_EQ(frames()->getSpriteFrameByName("sample_wide.png"), replacement);
+    frames()->removeSpriteFrameByName("sample_wide.png");
     EXPECT_FALSE(frames()->isSpriteFramesWithFileLoaded("res/engine/sample_sheet.plist"));
     EXPECT_TRUE(frames()->hasSpriteFrame("own.png"));
     frames()->removeSpriteFrameByName("own.png");
