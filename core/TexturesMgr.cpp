@@ -3,6 +3,7 @@
 #include "core/EncryptUtil.h"
 #include "core/TableRows.h"
 #include "engine/Log.h"
+#include "engine/MessageBox.h"
 #include "engine/NotificationCenter.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -10,9 +11,6 @@
 namespace {
 
 TexturePixelFormat defaultPixelFormat = TexturePixelFormat::RGBA8888;
-
-// The phone shows a system alert here; the load goes on behind it.
-void showLoadingError(const std::string& title) { eng::log("MessageBox [%s]: loading error", title.c_str()); }
 
 }  // namespace
 
@@ -100,7 +98,8 @@ void TexturesMgr::step(float dt) {
     if (!isLoading_) return;
     elapsed_ += dt;
     if (elapsed_ > kHangSeconds && !queue_.empty()) {
-        showLoadingError(queue_.front().ID);
+        // The alert does not stop the load: it is started again behind it.
+        eng::MessageBox("loading error", queue_.front().ID.c_str());
         eng::TextureCache::getInstance()->unbindAllImageAsync();
         startAsync();
     }

@@ -7,6 +7,7 @@
 
 #include "core/CollectionTables.h"
 #include "engine/Log.h"
+#include "engine/MessageBox.h"
 #include "engine/NotificationCenter.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -97,17 +98,14 @@ TEST_F(TexturesMgrTest, ThePreloadedSheetsHoldEveryFrameTheTablesName) {
 
 TEST_F(TexturesMgrTest, AHangingLoadIsRestartedAfterTenSeconds) {
     auto* textures = TexturesMgr::getInstance();
-    eng::LogCapture log;
+    eng::clearShownMessageBoxes();
     textures->load({"level_cover_sheet"});
 
     for (int frame = 0; frame < 12 * 60; ++frame) textures->step(kFrame);  // 12 s without an answer
-    auto boxes = [&] {
-        int shown = 0;
-        for (const auto& line : log.lines()) shown += line.find("loading error") != std::string::npos;
-        return shown;
-    };
-    EXPECT_EQ(boxes(), 1);
-    EXPECT_TRUE(log.contains("level_cover_sheet"));
+    auto boxes = [] { return eng::getShownMessageBoxes().size(); };
+    ASSERT_EQ(boxes(), 1u);
+    EXPECT_EQ(eng::getShownMessageBoxes()[0].message, "loading error");
+    EXPECT_EQ(eng::getShownMessageBoxes()[0].title, "level_cover_sheet");
     // Restarted after the frame that passed 10 s: about 2 s of the new wait have gone by.
     EXPECT_NEAR(textures->getElapsed(), 12.0f - (601 * kFrame), 2 * kFrame);
     EXPECT_EQ(pending(), 2u) << "the old request stays in the cache, without its callback";
@@ -117,7 +115,7 @@ TEST_F(TexturesMgrTest, AHangingLoadIsRestartedAfterTenSeconds) {
     EXPECT_TRUE(eng::SpriteFrameCache::getInstance()->hasSpriteFrame("level_cover_1.png"));
     EXPECT_FALSE(textures->isLoading());
     textures->step(20.0f);
-    EXPECT_EQ(boxes(), 1) << "an idle watchdog shows nothing";
+    EXPECT_EQ(boxes(), 1u) << "an idle watchdog shows nothing";
 }
 
 TEST_F(TexturesMgrTest, AnEmptyListFinishesAtOnce) {
