@@ -18,8 +18,10 @@
 #include "engine/SceneReader.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "engine/Texture2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
+#include "engine/ui/Scale9Sprite.h"
 #include "engine/ui/Text.h"
 #include "social/GameMarketinPop.h"
 
@@ -114,7 +116,8 @@ void GameHelper::addTipUI(const std::string& text, int fontSize, eng::Node* node
     }
     if (auto* bg = dynamic_cast<eng::ui::ImageView*>(getChild(tip, "TipImageView"))) {
         bg->loadTexture("image/TouchEffect/tex_bg.png");
-        eng::Size texture = bg->getVirtualRendererSize();
+        eng::Texture2D* image = bg->getRenderer() ? bg->getRenderer()->getTexture() : nullptr;
+        eng::Size texture = image ? image->getContentSize() : eng::Size();
         bg->setContentSize({std::max(texture.width, textSize.width + 80), std::max(texture.height, textSize.height + 50)});
     }
     eng::ActionTimeline* timeline = createActionTimeline("tip_ui.csb", "Run", false);
