@@ -4,6 +4,14 @@
 
 namespace eng {
 
+namespace {
+Texture2D::PixelFormat defaultFormat = Texture2D::PixelFormat::DEFAULT;
+}
+
+void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) { defaultFormat = format; }
+
+Texture2D::PixelFormat Texture2D::getDefaultAlphaPixelFormat() { return defaultFormat; }
+
 Texture2D::~Texture2D() {
     if (image_) image_->release();
 }

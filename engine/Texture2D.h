@@ -12,6 +12,13 @@ namespace eng {
 
 class Texture2D : public Ref {
 public:
+    // The formats a phone's GPU would store; here pixels stay RGBA8888 and the format is
+    // only recorded (a table may choose one per image).
+    enum class PixelFormat { AUTO, BGRA8888, RGBA8888, RGB888, RGB565, A8, I8, AI88, RGBA4444, RGB5A1,
+                             DEFAULT = RGBA8888 };
+    static void setDefaultAlphaPixelFormat(PixelFormat format);
+    static PixelFormat getDefaultAlphaPixelFormat();
+
     Texture2D() = default;
     ~Texture2D() override;
 
@@ -32,12 +39,16 @@ public:
     void setAliasTexParameters() { antiAlias_ = false; }
     bool isAntiAlias() const { return antiAlias_; }
 
+    // The default format when the texture was made.
+    PixelFormat getPixelFormat() const { return pixelFormat_; }
+
     std::string getDescription() const;
 
 private:
     Image* image_ = nullptr;  // retained
     std::string path_;
     bool antiAlias_ = true;
+    PixelFormat pixelFormat_ = getDefaultAlphaPixelFormat();
 };
 
 }  // namespace eng

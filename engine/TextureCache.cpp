@@ -168,4 +168,8 @@ std::string TextureCache::getCachedTextureInfo() const {
     return info;
 }
 
+std::string TextureCache::getDescription() const {
+    return "<TextureCache | Number of textures = " + std::to_string(textures_.size()) + ">";
+}
+
 }  // namespace eng

@@ -40,6 +40,8 @@ public:
 
     // One line per texture and a total, for the log.
     std::string getCachedTextureInfo() const;
+    // "<TextureCache | Number of textures = N>"
+    std::string getDescription() const;
 
 private:
     TextureCache() = default;

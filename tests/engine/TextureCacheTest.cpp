@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "engine/TextureCache.h"
 #include "tests/support/Harness.h"
 
@@ -27,6 +29,7 @@ TEST_F(TextureCacheTest, AnImageIsLoadedOnceWhateverNameFindsIt) {
     EXPECT_EQ(bySearchPath->getContentSize(), eng::Size(64, 32));
     EXPECT_EQ(cache()->getTextureCount(), 1u);
     EXPECT_NE(cache()->getCachedTextureInfo().find("1 textures"), std::string::npos);
+    EXPECT_EQ(cache()->getDescription(), "<TextureCache | Number of textures = 1>");
 
     cache()->removeAllTextures();
     EXPECT_EQ(cache()->getTextureForKey("res/engine/sample_image.png"), nullptr);
@@ -63,6 +66,21 @@ TEST_F(TextureCacheTest, AsyncCallbacksArriveInALaterFrame) {
     cache()->processAsyncCallbacks();
     EXPECT_EQ(arrived, (std::vector<std::string>{"null", "image", "sheet"}));
     EXPECT_EQ(cache()->getPendingAsyncCount(), 0u);
+}
+
+TEST_F(TextureCacheTest, OnTheFrameLoopTheCallbackComesTheFrameAfterTheRequest) {
+    runScene(eng::Scene::create());
+    int arrivedOnFrame = -1, frame = 0;
+    // Asked for from inside a frame, as a screen's timer would.
+    runningScene()->scheduleOnce([&](float) {
+        cache()->addImageAsync("res/engine/sample_image.png", [&](eng::Texture2D* t) {
+            EXPECT_NE(t, nullptr);
+            arrivedOnFrame = frame;
+        });
+    }, 0, "ask");
+    for (frame = 1; frame <= 4; ++frame) step();
+    EXPECT_EQ(arrivedOnFrame, 2);  // asked on frame 1
+    eng::Director::destroyInstance();
 }
 
 }  // namespace
