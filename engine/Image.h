@@ -15,6 +15,8 @@ namespace eng {
 
 class Image : public Ref {
 public:
+    enum class Format { JPG, PNG };
+
     Image() = default;
 
     // An asset name or a path; false (and a log line) when missing or not a readable PNG.

@@ -13,7 +13,7 @@
 
 namespace eng {
 
-RenderTexture* RenderTexture::create(int width, int height, int, unsigned int) {
+RenderTexture* RenderTexture::create(int width, int height, Texture2D::PixelFormat, unsigned int) {
     auto* texture = new RenderTexture();
     if (!texture->initWithWidthAndHeight(width, height)) {
         delete texture;

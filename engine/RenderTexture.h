@@ -10,20 +10,25 @@
 #include "engine/Color.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
+#include "engine/Texture2D.h"
 
 namespace eng {
 
 class Sprite;
-class Texture2D;
+
+// The depth-stencil format screens ask for; accepted and ignored.
+constexpr unsigned int GL_DEPTH24_STENCIL8 = 0x88F0;
 
 class RenderTexture : public Node {
 public:
-    enum class Format { PNG, JPG };
+    using Format = Image::Format;
     using SaveCallback = std::function<void(RenderTexture*, const std::string& fullPath)>;
 
     // Null for a size below one pixel. The pixel and depth formats are accepted and ignored:
     // it is always RGBA8888.
-    static RenderTexture* create(int width, int height, int pixelFormat = 0, unsigned int depthStencilFormat = 0);
+    static RenderTexture* create(int width, int height,
+                                 Texture2D::PixelFormat format = Texture2D::PixelFormat::RGBA8888,
+                                 unsigned int depthStencilFormat = 0);
     bool initWithWidthAndHeight(int width, int height);
     ~RenderTexture() override;
 

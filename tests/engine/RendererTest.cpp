@@ -98,7 +98,8 @@ TEST_F(RendererTest, LabelsDrawInkInTheirColourInsideTheirBox) {
 }
 
 TEST_F(RendererTest, RenderTextureSavesAPngAndCallsBackInALaterFrame) {
-    eng::RenderTexture* texture = eng::RenderTexture::create(40, 20);
+    eng::RenderTexture* texture = eng::RenderTexture::create(40, 20, eng::Texture2D::PixelFormat::RGBA8888,
+                                                             eng::GL_DEPTH24_STENCIL8);
     ASSERT_NE(texture, nullptr);
     texture->retain();  // outlives the frames below, as a screen's member would
     eng::LayerColor* left = eng::LayerColor::create(Color4B(255, 0, 0, 255), 20, 20);
@@ -107,7 +108,7 @@ TEST_F(RendererTest, RenderTextureSavesAPngAndCallsBackInALaterFrame) {
     texture->end();
 
     std::string saved;
-    ASSERT_TRUE(texture->saveToFile("shot.png", eng::RenderTexture::Format::PNG, true,
+    ASSERT_TRUE(texture->saveToFile("shot.png", eng::Image::Format::PNG, true,
                                     [&](eng::RenderTexture* from, const std::string& path) {
                                         EXPECT_EQ(from, texture);
                                         saved = path;
