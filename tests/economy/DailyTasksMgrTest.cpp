@@ -82,6 +82,32 @@ protected:
     }
 };
 
+// The shipped table must let every draw finish: unique ids, four levels or more, known types
+// and targets that can be reached.
+TEST_F(DailyTasksMgrTest, TheShippedTableFeedsEveryDraw) {
+    DailyTasksMgr* mgr = DailyTasksMgr::getInstance();
+    const std::vector<DailyTaskCfg>& table = mgr->getTable();
+    std::set<std::string> taskIds;
+    std::set<int> levels;
+    for (const DailyTaskCfg& row : table) {
+        SCOPED_TRACE(row.ID);
+        taskIds.insert(row.ID);
+        levels.insert(row.LevelID);
+        const std::set<std::string> types{"complete", "perfect", "good", "action"};
+        EXPECT_EQ(types.count(row.TasksType), 1u) << row.TasksType;
+        if (row.TasksType == "action") {
+            EXPECT_GT(row.JumpNums + row.GlideNums + row.FlightNums, 0);
+        } else {
+            EXPECT_GT(row.CommonNums, 0);
+        }
+        EXPECT_GT(row.RewardNums, 0);
+        EXPECT_FALSE(row.RewardRes.empty());
+    }
+    EXPECT_EQ(taskIds.size(), table.size());
+    EXPECT_GE(levels.size(), 4u);
+    expectThreeDistinct(mgr, mgr->getCurTasksVects());
+}
+
 TEST_F(DailyTasksMgrTest, TheFirstStartDrawsThreeTasksOfDifferentLevelsIntoTheThreeSlots) {
     // Two rows share level 1, so a draw that ignored levels would sometimes pair them.
     const std::string rows =
