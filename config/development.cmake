@@ -26,3 +26,7 @@ set(BLENVIK_UMENG_APP_KEY          "0000000000000000000000f1")
 set(BLENVIK_CHANNEL_NAME           "development")
 set(BLENVIK_VUNGLE_APP_ID          "0000000000000000000000f2")
 set(BLENVIK_UNITY_APP_ID           "1000004")
+
+# The claim code that follows the built-in red-packet promotion text (10 lower-case letters
+# and digits).
+set(BLENVIK_REDPACK_CLAIM_CODE     "dev0claim0")

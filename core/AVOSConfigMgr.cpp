@@ -7,17 +7,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include "BuildSettings.h"
 #include "core/AdsMgr.h"
 #include "core/EncryptUtil.h"
 #include "core/JavaBridge.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 
-// The claim code that follows the built-in promotion text: a build setting (10 lower-case
-// letters and digits); release builds pass their own.
-#ifndef BLENVIK_REDPACK_CLAIM_CODE
-#define BLENVIK_REDPACK_CLAIM_CODE "dev0claim0"
-#endif
 
 namespace {
 
@@ -181,6 +177,6 @@ std::string AVOSConfigMgr::getRedPackPkgeName() const {
 
 std::string AVOSConfigMgr::getRedpackStr() const {
     const auto& accounts = redPackInfo.accounts;
-    if (accounts.empty()) return std::string(kBuiltInRedpackText) + BLENVIK_REDPACK_CLAIM_CODE;
+    if (accounts.empty()) return std::string(kBuiltInRedpackText) + build_settings::kRedpackClaimCode;
     return accounts[eng::Random::rand() % accounts.size()];
 }
