@@ -9,6 +9,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/TextureCache.h"
+#include "engine/ui/Scale9Sprite.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -72,6 +73,23 @@ TEST_F(RendererTest, SmallTreeDrawsWithTransformsTintsOpacityAndBlending) {
         {"hidden sprite", 100, 90, Color4B(0, 0, 100, 255)},
     };
     for (const Case& c : cases) EXPECT_EQ(at(picture, c.x, c.y), c.expected) << c.where;
+    picture->release();
+}
+
+TEST_F(RendererTest, NineSliceKeepsItsCornersAndEdgesWhenStretched) {
+    // sample_image.png: 64 × 32 with a 2-pixel outline; stretched to 200 × 100.
+    auto* nine = eng::ui::Scale9Sprite::create("res/engine/sample_image.png");
+    ASSERT_NE(nine, nullptr);
+    nine->setCapInsets(eng::Rect(4, 4, 56, 24));
+    nine->setAnchorPoint(eng::Vec2::ZERO);
+    nine->setContentSize(eng::Size(200, 100));
+    scene->addChild(nine);
+    eng::Image* picture = eng::Renderer::capture(scene, 200, 100);
+    const Color4B outline(0x13, 0x1c, 0x26, 255), fill(0x20, 0x30, 0x40, 255);
+    for (int x : {1, 198}) EXPECT_EQ(at(picture, x, 50), outline) << x;
+    for (int x : {3, 100, 196}) EXPECT_EQ(at(picture, x, 50), fill) << x;  // a plain stretch: outline to x = 6
+    EXPECT_EQ(at(picture, 100, 98), outline);
+    EXPECT_EQ(at(picture, 100, 96), fill);
     picture->release();
 }
 
