@@ -74,7 +74,13 @@ void UserData::load() {
     }
 }
 
-void UserData::save() { EncryptUtil::writeJsonToFile(document, kSaveFileName, true); }
+void UserData::save() {
+    // The old file stays whole when the write fails; the document keeps the change for the next save.
+    if (!EncryptUtil::writeJsonToFile(document, kSaveFileName, true)) {
+        eng::log("UserData: %s could not be written; the change is kept in memory until the next save",
+                 kSaveFileName);
+    }
+}
 
 void UserData::record() { save(); }
 

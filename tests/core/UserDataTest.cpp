@@ -1,5 +1,6 @@
 #include "tests/core/UserDataTest.h"
 
+#include <cstdlib>
 #include <functional>
 
 #include "engine/Log.h"
@@ -233,6 +234,22 @@ TEST_F(UserDataTest, AnUnreadableSaveStartsEmptyAndIsKeptAsideBeforeTheNextSave)
         EXPECT_EQ(at(savedDocument(), {"user", "diamondNumber"}), 20);
         EXPECT_EQ(readFile(badSavePath()), original);
     }
+}
+
+TEST_F(UserDataTest, AFailedSaveIsLoggedAndTheChangeReachesTheFileWithTheNextSave) {
+    data()->setUserGoldNumber(100);
+    // A folder in the save's place: the write cannot replace it.
+    eng::FileUtils::getInstance()->removeFile(savePath());
+    eng::FileUtils::getInstance()->createDirectory(savePath() + "/x");
+
+    eng::LogCapture log;
+    data()->setUserGoldNumber(200);
+    EXPECT_TRUE(log.contains("could not be written"));
+    EXPECT_EQ(data()->getUserGoldNumber(), 200);
+
+    ASSERT_EQ(std::system(("rm -rf '" + savePath() + "'").c_str()), 0);
+    data()->setUserRoleID(3);
+    EXPECT_EQ(at(savedDocument(), {"user", "goldNumber"}), 200);
 }
 
 TEST_F(UserDataTest, ADocumentSavedBeforeAnythingWasStoredIsNotKeptAside) {
