@@ -131,20 +131,18 @@ int ActionTimeline::getCurrentFrame() const {
 
 void ActionTimeline::startWithTarget(Node* target) {
     Action::startWithTarget(target);
-    nodesByTag_.clear();
-    if (target) collectTags(target, nodesByTag_);
     applyKeys(playhead_);
 }
 
 void ActionTimeline::stop() {
-    nodesByTag_.clear();
     Action::stop();
 }
 
-Node* ActionTimeline::nodeForTag(int actionTag) const {
-    if (actionTag < 0) return target_;
-    auto found = nodesByTag_.find(actionTag);
-    return found == nodesByTag_.end() ? nullptr : found->second;
+// The tree is walked at each use: the game may remove tagged nodes while the timeline runs.
+std::map<int, Node*> ActionTimeline::taggedNodes() const {
+    std::map<int, Node*> nodes;
+    if (target_) collectTags(target_, nodes);
+    return nodes;
 }
 
 void ActionTimeline::fireEvents(double fromExclusive, double toInclusive) {
@@ -158,15 +156,23 @@ void ActionTimeline::fireEvents(double fromExclusive, double toInclusive) {
     }
     auto callback = frameEventCallback_;
     for (EventFrame& e : due) {
-        e.node_ = nodeForTag(e.actionTag_);
+        e.node_ = target_;
+        if (e.actionTag_ >= 0) {
+            auto nodes = taggedNodes();
+            auto found = nodes.find(e.actionTag_);
+            e.node_ = found == nodes.end() ? nullptr : found->second;
+        }
         callback(&e);
     }
 }
 
 void ActionTimeline::applyKeys(double frame) {
-    if (!target_) return;
+    if (!target_ || tracks_.empty()) return;
+    std::map<int, Node*> nodes = taggedNodes();
     for (const Track& track : tracks_) {
-        Node* node = nodeForTag(track.actionTag);
+        Node* node = track.actionTag < 0 ? target_ : nullptr;
+        auto found = nodes.find(track.actionTag);
+        if (found != nodes.end()) node = found->second;
         if (!node) continue;
         const std::vector<KeyFrame>& keys = track.keys;
         auto next = std::upper_bound(keys.begin(), keys.end(), frame + kFrameSlack,

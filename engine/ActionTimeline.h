@@ -126,7 +126,7 @@ private:
     void start(int startIndex, int endIndex, int currentIndex, bool loop);
     void fireEvents(double fromExclusive, double toInclusive);
     void applyKeys(double frame);
-    Node* nodeForTag(int actionTag) const;
+    std::map<int, Node*> taggedNodes() const;
 
     struct Track {
         int actionTag;
@@ -150,7 +150,6 @@ private:
     bool firstStep_ = false;  // the start frame's events are still due
     float speed_ = 1;
     std::string playingAnimation_;
-    std::map<int, Node*> nodesByTag_;  // non-owning: the target's tree while it runs
 };
 
 }  // namespace eng

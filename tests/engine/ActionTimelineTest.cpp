@@ -118,6 +118,12 @@ TEST_F(ActionTimelineTest, KeyFramesMoveTheNodesWithTheirActionTag) {
     frames(20);
     EXPECT_EQ(child->getPosition(), eng::Vec2(100, 50));
     EXPECT_EQ(child->getOpacity(), 55);
+
+    // The game may remove a keyed node while the timeline still runs.
+    root->removeChild(child);
+    other->gotoFrameAndPlay(0, 20, true);
+    frames(30);
+    EXPECT_TRUE(other->isPlaying());
 }
 
 }  // namespace
