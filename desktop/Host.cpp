@@ -1,0 +1,347 @@
+#include "desktop/Host.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <typeinfo>
+
+#include "core/AppDelegate.h"
+#include "engine/Clock.h"
+#include "engine/Device.h"
+#include "engine/Director.h"
+#include "engine/Event.h"
+#include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
+#include "engine/GLView.h"
+#include "engine/Random.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/Transition.h"
+
+namespace host {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+std::string demangle(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 && name ? name.get() : type.name();
+}
+
+// What a scene shows: the game class of its first layer ("GameStartLayer"), "fade to X"
+// during a fade, "Scene" for one without a game layer.
+std::string nameOf(eng::Scene* scene) {
+    if (!scene) return "none";
+    if (auto* fade = dynamic_cast<eng::TransitionScene*>(scene)) {
+        return "fade to " + nameOf(fade->getInScene());
+    }
+    for (eng::Node* child : scene->getChildren()) {
+        std::string name = demangle(typeid(*child));
+        if (name.rfind("eng::", 0) != 0) return name;
+    }
+    return "Scene";
+}
+
+eng::EventKeyboard::KeyCode keyCode(const std::string& key) {
+    using K = eng::EventKeyboard::KeyCode;
+    if (key == "back" || key == "escape") return K::KEY_BACK;
+    if (key == "enter") return K::KEY_ENTER;
+    if (key == "space") return K::KEY_SPACE;
+    if (key == "menu") return K::KEY_MENU;
+    if (key == "backspace") return K::KEY_BACKSPACE;
+    if (key == "tab") return K::KEY_TAB;
+    if (key == "left") return K::KEY_LEFT_ARROW;
+    if (key == "right") return K::KEY_RIGHT_ARROW;
+    if (key == "up") return K::KEY_UP_ARROW;
+    if (key == "down") return K::KEY_DOWN_ARROW;
+    if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
+        return static_cast<K>(static_cast<int>(K::KEY_0) + (key[0] - '0'));
+    }
+    if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z') {
+        return static_cast<K>(static_cast<int>(K::KEY_A) + (key[0] - 'a'));
+    }
+    return K::KEY_NONE;
+}
+
+bool readNumber(const std::string& text, double& value) {
+    std::istringstream in(text);
+    in >> value;
+    return in && in.eof() && std::isfinite(value);
+}
+
+std::string withSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+class Runner {
+public:
+    Runner(const Options& options, std::ostream& out) : options_(options), out_(out) {}
+
+    int run() {
+        setUpPlatform();
+        // What the Android side does when it loads the library and the view is ready.
+        AppDelegate* app = blenvikNativeInit();
+        auto* director = eng::Director::getInstance();
+        eng::GLView* view = eng::GLView::create("Blenvik");
+        view->setFrameSize(options_.frameWidth, options_.frameHeight);
+        director->setOpenGLView(view);
+        app->initGLContextAttrs();
+        app->applicationDidFinishLaunching();
+
+        const long totalFrames = std::lround(options_.seconds / kFrame);
+        size_t next = 0;
+        int code = 0;
+        bool reached = options_.untilScene.empty();
+        while (frame_ < totalFrames && !director->isEnded()) {
+            // Input arrives between frames, as a phone delivers it.
+            while (next < options_.script.steps.size() &&
+                   std::lround(options_.script.steps[next].time / kFrame) <= frame_) {
+                if (!perform(*app, options_.script.steps[next])) code = 1;
+                ++next;
+            }
+            director->mainLoop(static_cast<float>(kFrame));
+            ++frame_;
+            eng::Clock::advance(kFrame);
+            reportScene(director->getRunningScene());
+            if (!options_.untilScene.empty() && lastName_ == options_.untilScene) {
+                reached = true;
+                break;
+            }
+        }
+        for (; next < options_.script.steps.size(); ++next) {
+            const ScriptStep& step = options_.script.steps[next];
+            out_ << "not reached: the step at " << step.time << " s"
+                 << (step.line > 0 ? " (script line " + std::to_string(step.line) + ")" : std::string()) << "\n";
+        }
+        if (!reached) {
+            out_ << "scene " << options_.untilScene << " not reached within " << options_.seconds << " s\n";
+            code = 1;
+        }
+        out_ << stamp() << "stop after " << frame_ << " frames" << std::endl;
+        delete app;
+        eng::Director::destroyInstance();
+        return code;
+    }
+
+private:
+    void setUpPlatform() {
+        auto* files = eng::FileUtils::getInstance();
+        files->setDefaultResourceRootPath(options_.assetRoots.front());
+        for (size_t i = 1; i < options_.assetRoots.size(); ++i) files->addResourceRootPath(options_.assetRoots[i]);
+        files->createDirectory(options_.writableDir);
+        files->setWritablePath(options_.writableDir);
+
+        eng::Clock::setFixed(eng::Clock::now());  // moves with the frames from here on
+        if (options_.seeded) eng::Random::seed(options_.seed);
+        else eng::Random::seedFromSystem();
+        eng::Device::setCurrentLanguage(options_.language == "zh"   ? eng::LanguageType::Chinese
+                                        : options_.language == "en" ? eng::LanguageType::English
+                                                                    : eng::LanguageType::Other);
+    }
+
+    std::string stamp() const {
+        char text[32];
+        std::snprintf(text, sizeof text, "%8.3f s  ", frame_ * kFrame);
+        return text;
+    }
+
+    void reportScene(eng::Scene* scene) {
+        std::string name = nameOf(scene);
+        if (name == lastName_) return;
+        lastName_ = name;
+        out_ << stamp() << "scene " << name << std::endl;
+    }
+
+    bool perform(AppDelegate& app, const ScriptStep& step) {
+        auto* view = eng::Director::getInstance()->getOpenGLView();
+        auto* director = eng::Director::getInstance();
+        // Scene points to the view's pixels, as the phone's touches arrive.
+        auto toFrame = [&](float x, float y) {
+            eng::Vec2 ui = director->convertToUI({x, y});
+            return eng::Vec2(ui.x * director->getScaleX(), ui.y * director->getScaleY());
+        };
+        switch (step.kind) {
+            case ScriptStep::Kind::Tap:
+                view->handleTouchesBegin({0}, {toFrame(step.x, step.y)});
+                view->handleTouchesEnd({0}, {toFrame(step.x, step.y)});
+                lastTouch_ = {step.x, step.y};
+                out_ << stamp() << "tap " << step.x << " " << step.y << "\n";
+                return true;
+            case ScriptStep::Kind::Press:
+                view->handleTouchesBegin({0}, {toFrame(step.x, step.y)});
+                lastTouch_ = {step.x, step.y};
+                return true;
+            case ScriptStep::Kind::Move:
+                view->handleTouchesMove({0}, {toFrame(step.x, step.y)});
+                lastTouch_ = {step.x, step.y};
+                return true;
+            case ScriptStep::Kind::Release:
+                view->handleTouchesEnd({0}, {toFrame(lastTouch_.x, lastTouch_.y)});
+                return true;
+            case ScriptStep::Kind::Key: {
+                auto* dispatcher = director->getEventDispatcher();
+                for (bool pressed : {true, false}) {
+                    auto* event = new eng::EventKeyboard(keyCode(step.key), pressed);
+                    dispatcher->dispatchEvent(event);
+                    event->release();
+                }
+                out_ << stamp() << "key " << step.key << "\n";
+                return true;
+            }
+            case ScriptStep::Kind::Background:
+                out_ << stamp() << "background\n";
+                app.applicationDidEnterBackground();
+                return true;
+            case ScriptStep::Kind::Foreground:
+                out_ << stamp() << "foreground\n";
+                app.applicationWillEnterForeground();
+                return true;
+            case ScriptStep::Kind::Screenshot:
+                return screenshot(step.file);
+        }
+        return true;
+    }
+
+    bool screenshot(const std::string& file) {
+        auto* director = eng::Director::getInstance();
+        eng::Size visible = director->getVisibleSize();
+        std::string path = file.empty() || file[0] == '/' ? file : options_.writableDir + file;
+        bool ok = director->getRunningScene() &&
+                  eng::Renderer::captureToFile(director->getRunningScene(), static_cast<int>(visible.width),
+                                               static_cast<int>(std::lround(visible.height)), path);
+        out_ << stamp() << (ok ? "screenshot " : "screenshot failed: ") << path << "\n";
+        return ok;
+    }
+
+    const Options& options_;
+    std::ostream& out_;
+    long frame_ = 0;
+    std::string lastName_;
+    eng::Vec2 lastTouch_;
+};
+
+}  // namespace
+
+std::string defaultWritableDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return withSlash(xdg) + "blenvik/";
+    const char* home = std::getenv("HOME");
+    return withSlash(home && *home ? home : ".") + ".local/share/blenvik/";
+}
+
+std::string usage() {
+    return "usage: blenvik [options]\n"
+           "  --assets DIR         the asset folder (default: the sample assets and the art the build made)\n"
+           "  --writable DIR       the app's writable folder (default: $XDG_DATA_HOME/blenvik or\n"
+           "                       ~/.local/share/blenvik)\n"
+           "  --seconds S          frame time to run, seconds (default 10)\n"
+           "  --until NAME         stop as soon as scene NAME runs (for example GameStartLayer)\n"
+           "  --script FILE        steps to carry out: taps, keys, background, foreground, screenshots\n"
+           "  --screenshot T:FILE  write a PNG of the screen at T seconds (FILE under the writable\n"
+           "                       folder unless absolute); may be given more than once\n"
+           "  --frame WxH          the screen in pixels (default 1136x640)\n"
+           "  --language L         en, zh or other (default en)\n"
+           "  --seed N             seed the game's random source (default: from the system)\n"
+           "  --help               this text\n";
+}
+
+bool parseArguments(const std::vector<std::string>& args, Options& options, std::string& error, bool& help) {
+    help = false;
+    std::vector<ScriptStep> shots;
+    bool customAssets = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            help = true;
+            return true;
+        }
+        if (i + 1 >= args.size()) {
+            error = arg.rfind("--", 0) == 0 ? arg + " needs a value" : "unknown argument \"" + arg + "\"";
+            return false;
+        }
+        const std::string& value = args[++i];
+        double number = 0;
+        if (arg == "--assets") {
+            if (!customAssets) options.assetRoots.clear();
+            customAssets = true;
+            options.assetRoots.push_back(withSlash(value));
+        } else if (arg == "--writable") {
+            options.writableDir = withSlash(value);
+        } else if (arg == "--seconds") {
+            if (!readNumber(value, number) || number < 0) {
+                error = "--seconds takes a number of seconds, not \"" + value + "\"";
+                return false;
+            }
+            options.seconds = number;
+        } else if (arg == "--until") {
+            options.untilScene = value;
+        } else if (arg == "--script") {
+            std::string text;
+            if (FILE* f = std::fopen(value.c_str(), "rb")) {
+                char buffer[4096];
+                size_t n;
+                while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+                std::fclose(f);
+            } else {
+                error = "cannot read the script \"" + value + "\"";
+                return false;
+            }
+            std::string why;
+            if (!parseScript(text, options.script, why)) {
+                error = value + ": " + why;
+                return false;
+            }
+        } else if (arg == "--screenshot") {
+            ScriptStep shot;
+            if (!parseScreenshotOption(value, shot, error)) return false;
+            shots.push_back(shot);
+        } else if (arg == "--frame") {
+            float w = 0, h = 0;
+            char x = 0;
+            std::istringstream in(value);
+            if (!(in >> w >> x >> h) || x != 'x' || w < 16 || h < 16 || w > 8192 || h > 8192) {
+                error = "--frame takes WIDTHxHEIGHT in pixels, not \"" + value + "\"";
+                return false;
+            }
+            options.frameWidth = w;
+            options.frameHeight = h;
+        } else if (arg == "--language") {
+            if (value != "en" && value != "zh" && value != "other") {
+                error = "--language takes en, zh or other";
+                return false;
+            }
+            options.language = value;
+        } else if (arg == "--seed") {
+            if (!readNumber(value, number) || number < 0 || number > 4294967295.0 || number != std::floor(number)) {
+                error = "--seed takes a whole number";
+                return false;
+            }
+            options.seeded = true;
+            options.seed = static_cast<uint32_t>(number);
+        } else {
+            error = "unknown option \"" + arg + "\"";
+            return false;
+        }
+    }
+    for (const ScriptStep& shot : shots) options.script.steps.push_back(shot);
+    std::stable_sort(options.script.steps.begin(), options.script.steps.end(),
+                     [](const ScriptStep& a, const ScriptStep& b) { return a.time < b.time; });
+    if (options.assetRoots.empty()) {
+        error = "no asset folder";
+        return false;
+    }
+    if (options.writableDir.empty()) options.writableDir = defaultWritableDir();
+    return true;
+}
+
+int run(const Options& options, std::ostream& out) { return Runner(options, out).run(); }
+
+}  // namespace host

@@ -1,0 +1,39 @@
+// The desktop host: plays the Android side's part. It makes the application object with the
+// asset folders and a writable directory, runs the frame loop headless at 60 frames a second
+// on a clock that moves with the frames, carries out a script of taps, keys and lifecycle
+// steps, prints every scene change and writes the screenshots asked for.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "desktop/HostScript.h"
+
+namespace host {
+
+struct Options {
+    std::vector<std::string> assetRoots;  // searched last to first: the last lies on top
+    std::string writableDir;              // ends in "/"
+    double seconds = 10;                  // frame time to run at most
+    std::string untilScene;               // stop once this scene runs ("" = run all seconds)
+    Script script;
+    float frameWidth = 1136, frameHeight = 640;  // the screen, pixels
+    std::string language = "en";                 // en, zh, other
+    bool seeded = false;
+    uint32_t seed = 0;
+};
+
+// Command line to options; false with a message for bad usage. `help` asks for the usage text.
+bool parseArguments(const std::vector<std::string>& args, Options& options, std::string& error, bool& help);
+std::string usage();
+
+// The writable directory when none is given: $XDG_DATA_HOME/blenvik/ or ~/.local/share/blenvik/.
+std::string defaultWritableDir();
+
+// Runs the app; returns the process exit code (0, or 1 when `untilScene` never ran or a
+// screenshot failed).
+int run(const Options& options, std::ostream& out);
+
+}  // namespace host

@@ -1,0 +1,94 @@
+#include "desktop/HostScript.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <sstream>
+
+namespace host {
+namespace {
+
+bool readTime(const std::string& word, double& time) {
+    std::istringstream in(word);
+    in >> time;
+    return in && in.eof() && std::isfinite(time) && time >= 0;
+}
+
+bool isKeyName(const std::string& key) {
+    static const char* const kNamed[] = {"back", "escape", "enter", "space", "menu", "backspace",
+                                         "tab", "left", "right", "up", "down"};
+    for (const char* name : kNamed) {
+        if (key == name) return true;
+    }
+    return key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0]));
+}
+
+}  // namespace
+
+bool parseScript(const std::string& text, Script& out, std::string& error) {
+    std::istringstream lines(text);
+    std::string raw;
+    int number = 0;
+    std::vector<ScriptStep> steps;
+    while (std::getline(lines, raw)) {
+        ++number;
+        std::string line = raw.substr(0, raw.find('#'));
+        std::istringstream words(line);
+        std::string at, when, verb;
+        if (!(words >> at)) continue;  // blank or comment
+        auto fail = [&](const std::string& why) {
+            error = "line " + std::to_string(number) + ": " + why + " (\"" + raw + "\")";
+            return false;
+        };
+        ScriptStep step;
+        step.line = number;
+        if (at != "at" || !(words >> when) || !readTime(when, step.time)) {
+            return fail("expected \"at <seconds> <step>\"");
+        }
+        if (!(words >> verb)) return fail("missing step after the time");
+        if (verb == "tap" || verb == "press" || verb == "move") {
+            step.kind = verb == "tap" ? ScriptStep::Kind::Tap
+                        : verb == "press" ? ScriptStep::Kind::Press
+                                          : ScriptStep::Kind::Move;
+            if (!(words >> step.x >> step.y)) return fail(verb + " needs x and y");
+        } else if (verb == "release") {
+            step.kind = ScriptStep::Kind::Release;
+        } else if (verb == "key") {
+            step.kind = ScriptStep::Kind::Key;
+            if (!(words >> step.key)) return fail("key needs a key name");
+            std::transform(step.key.begin(), step.key.end(), step.key.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            if (!isKeyName(step.key)) return fail("unknown key \"" + step.key + "\"");
+        } else if (verb == "background") {
+            step.kind = ScriptStep::Kind::Background;
+        } else if (verb == "foreground") {
+            step.kind = ScriptStep::Kind::Foreground;
+        } else if (verb == "screenshot") {
+            step.kind = ScriptStep::Kind::Screenshot;
+            if (!(words >> step.file)) return fail("screenshot needs a file name");
+        } else {
+            return fail("unknown step \"" + verb + "\"");
+        }
+        std::string extra;
+        if (words >> extra) return fail("unexpected \"" + extra + "\"");
+        steps.push_back(step);
+    }
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](const ScriptStep& a, const ScriptStep& b) { return a.time < b.time; });
+    out.steps = std::move(steps);
+    return true;
+}
+
+bool parseScreenshotOption(const std::string& value, ScriptStep& out, std::string& error) {
+    size_t colon = value.find(':');
+    if (colon == std::string::npos || colon + 1 >= value.size() ||
+        !readTime(value.substr(0, colon), out.time)) {
+        error = "--screenshot takes <seconds>:<file.png>, not \"" + value + "\"";
+        return false;
+    }
+    out.kind = ScriptStep::Kind::Screenshot;
+    out.file = value.substr(colon + 1);
+    return true;
+}
+
+}  // namespace host

@@ -1,0 +1,30 @@
+// The host's script: what a player does, one step a line, at a time in seconds since launch.
+// Parsing only; the host carries the steps out in its frame loop. Errors name the line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct ScriptStep {
+    enum class Kind { Tap, Press, Move, Release, Key, Background, Foreground, Screenshot };
+    Kind kind = Kind::Tap;
+    double time = 0;  // seconds since launch
+    float x = 0, y = 0;  // scene coordinates (design points, y up) for touches
+    std::string key;     // Key: "back", "enter", "space", "menu", "a".."z", "0".."9"
+    std::string file;    // Screenshot: a PNG path
+    int line = 0;
+};
+
+struct Script {
+    std::vector<ScriptStep> steps;  // in time order, lines of one time in file order
+};
+
+// Reads script text; false with `error` ("line 3: ...") on the first bad line.
+bool parseScript(const std::string& text, Script& out, std::string& error);
+
+// "1.5:title.png" -> a screenshot step; false on a malformed value.
+bool parseScreenshotOption(const std::string& value, ScriptStep& out, std::string& error);
+
+}  // namespace host
