@@ -24,6 +24,10 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         log("ActionManager::addAction: an action needs a target");
         return;
     }
+    if (action->getTarget()) {
+        log("ActionManager::addAction: the action already runs on a node; run a clone() instead");
+        return;
+    }
     Element* element = find(target);
     if (!element) {
         elements_.emplace_back();
@@ -36,12 +40,6 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (element->live == 0) {
         target->retain();
         element->paused = paused;
-    }
-    for (const Slot& slot : element->slots) {
-        if (slot.action == action) {
-            log("ActionManager::addAction: the action already runs on this node; run a clone() instead");
-            return;
-        }
     }
     action->retain();
     element->slots.push_back({action, inFrame_ ? frame_ : 0});

@@ -6,6 +6,7 @@
 
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "tests/support/Harness.h"
@@ -245,15 +246,26 @@ TEST_F(ActionTest, AnActionStartedDuringAFrameFirstStepsInTheNext) {
     EXPECT_EQ(node->getPositionX(), 30);
 }
 
-TEST_F(ActionTest, ClonesRunOnTheirOwn) {
+TEST_F(ActionTest, OneActionRunsOnOneNodeAndClonesRunOnTheirOwn) {
+    eng::LogCapture logs;
     auto* move = eng::MoveBy::create(0.5f, Vec2(30, 0));
+    move->retain();  // run again below, after the pool has let it go
     auto* other = eng::Node::create();
+    auto* third = eng::Node::create();
     scene->addChild(other);
+    scene->addChild(third);
     node->runAction(move);
     other->runAction(move->clone());
+    third->runAction(move);  // would move `node` twice as fast
+    EXPECT_TRUE(logs.contains("clone()"));
     step(30);
     EXPECT_EQ(node->getPositionX(), 30);
     EXPECT_EQ(other->getPositionX(), 30);
+    EXPECT_EQ(third->getPositionX(), 0);
+    third->runAction(move);  // ended: free to run again
+    step(30);
+    EXPECT_EQ(third->getPositionX(), 30);
+    move->release();
 }
 
 }  // namespace

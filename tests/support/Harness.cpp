@@ -28,6 +28,8 @@ eng::Vec2 toView(const eng::Vec2& scenePoint) {
 }  // namespace
 
 void Harness::SetUp() {
+    // First, so that nodes left by an earlier test go while the old singletons still stand.
+    eng::Director::destroyInstance();
     char pattern[] = "/tmp/blenvik-test-XXXXXX";
     const char* made = ::mkdtemp(pattern);
     ASSERT_NE(made, nullptr) << "cannot make a temporary folder";
@@ -56,7 +58,6 @@ void Harness::SetUp() {
     eng::AudioEngine::end();
     eng::AudioEngine::clearCallLog();
 
-    eng::Director::destroyInstance();
     auto* director = eng::Director::getInstance();
     director->setFrameSize(1136, 640);
     director->setDesignResolutionSize(1136, 640, eng::ResolutionPolicy::FIXED_WIDTH);
