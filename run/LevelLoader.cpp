@@ -1,7 +1,6 @@
 #include "run/LevelLoader.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 
 #include "core/Csv.h"
@@ -96,20 +95,33 @@ void LevelLoader::addSoundPath(const std::string& path) {
 
 namespace {
 
+// About thirteen hours at 128 bpm: a chart ending later is broken, and would ask for millions
+// of screens.
+constexpr int kMaxLevelBeats = 100000;
+
 size_t bucketCount(int lastBeat, float width) {
-    // The product in integers (64-bit: no overflow), the division in single precision.
-    float count = static_cast<float>(static_cast<int64_t>(lastBeat) * LevelLoader::kPixelsPerBeat) / width + 1.0f;
+    if (!(width > 0) || lastBeat < -kMaxLevelBeats) return 0;
+    // The product in integers, the division in single precision.
+    float count = static_cast<float>(lastBeat * LevelLoader::kPixelsPerBeat) / width + 1.0f;
     return count >= 1.0f ? static_cast<size_t>(count) : 0;
 }
 
 }  // namespace
 
 void LevelLoader::initMapVects(int lastBeat) {
+    if (lastBeat > kMaxLevelBeats) {
+        eng::log("level %d: last beat %d is beyond %d: the level is cut there", levelId_, lastBeat, kMaxLevelBeats);
+        lastBeat = kMaxLevelBeats;
+    }
+    if (!(visibleSize_.width > 0)) {
+        eng::log("level %d: no visible width: the level has no screens", levelId_);
+    }
     mapBuckets_.assign(bucketCount(lastBeat, visibleSize_.width), {});
     initNoteVects(lastBeat);
 }
 
 void LevelLoader::initNoteVects(int lastBeat) {
+    lastBeat = std::min(lastBeat, kMaxLevelBeats);
     noteBuckets_.assign(bucketCount(lastBeat, visibleSize_.width), {});
 }
 

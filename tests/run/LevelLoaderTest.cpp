@@ -119,6 +119,9 @@ TEST_F(LevelLoaderTest, BucketCount) {
         {0, 1136, 1},
         {16, 1136, 2},    // 1,136 ÷ 1,136 + 1
         {-100, 1136, 0},
+        {2000000000, 1136, 6251},  // a broken chart: cut at 100,000 beats
+        {-2000000000, 1136, 0},
+        {400, 0, 0},               // no screen to fill
     };
     for (const Case& c : cases) {
         LevelLoader loader(7, false, eng::Size(c.width, 640));
