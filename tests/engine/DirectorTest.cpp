@@ -4,6 +4,7 @@
 
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/GLView.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 #include "engine/Transition.h"
@@ -139,6 +140,27 @@ TEST_F(DirectorTest, FixedWidthKeepsTheVisibleWidthAt1136) {
         EXPECT_EQ(director->getVisibleOrigin(), eng::Vec2::ZERO);
         EXPECT_EQ(director->getWinSize(), director->getVisibleSize());
     }
+}
+
+TEST_F(DirectorTest, ScreenPixelsOfTouchesBecomeScenePoints) {
+    auto* director = Director::getInstance();
+    EXPECT_EQ(director->getOpenGLView(), nullptr);  // the app makes one when there is none
+    auto* view = eng::GLView::createWithRect("Blenvik", eng::Rect(0, 0, 1920, 1080));
+    director->setOpenGLView(view);
+    EXPECT_EQ(director->getFrameSize(), eng::Size(1920, 1080));
+    EXPECT_FLOAT_EQ(director->getVisibleSize().height, 639);
+
+    eng::Vec2 began;
+    auto* listener = eng::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](eng::Touch* touch, eng::Event*) {
+        began = touch->getLocation();
+        return false;
+    };
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    view->handleTouchesBegin({3}, {eng::Vec2(960, 0)});  // top edge, middle
+    EXPECT_FLOAT_EQ(began.x, 568);
+    EXPECT_FLOAT_EQ(began.y, 639);
+    view->handleTouchesEnd({3}, {eng::Vec2(960, 0)});
 }
 
 TEST_F(DirectorTest, PausedDirectorHoldsActionsAndTimersButStillChangesScenes) {

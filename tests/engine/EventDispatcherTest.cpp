@@ -162,6 +162,21 @@ TEST_F(EventDispatcherTest, ListenersOfAPausedNodeWaitAndThoseOfARemovedNodeGo) 
     EXPECT_EQ(dispatcher->getListenerCount(EventListenerTouchOneByOne::LISTENER_ID), 0u);
 }
 
+TEST_F(EventDispatcherTest, MouseScrollCarriesItsAmountAndPoint) {
+    float scrolled = 0;
+    Vec2 at;
+    auto* listener = eng::EventListenerMouse::create();
+    listener->onMouseScroll = [&](eng::EventMouse* e) {
+        scrolled += e->getScrollY();
+        at = e->getLocation();
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(listener, scene);
+    scroll(Vec2(300, 200), -2);
+    scroll(Vec2(300, 200), 0.5f);
+    EXPECT_FLOAT_EQ(scrolled, -1.5f);
+    EXPECT_EQ(at, Vec2(300, 200));
+}
+
 TEST_F(EventDispatcherTest, BackIsTheEscapeKey) {
     std::vector<std::string> keys;
     auto* listener = eng::EventListenerKeyboard::create();
