@@ -27,6 +27,7 @@ TEST(ClippingNodeTest, ChildrenShowOnlyWhereTheStencilDrawsOrInvertedWhereItDoes
         EXPECT_EQ(at(12, 15), inverted ? red : black);
         EXPECT_EQ(at(30, 30), inverted ? red : black);
         picture->release();
+        eng::AutoreleasePool::getInstance()->clear();  // no frame loop runs here
     }
 }
 
