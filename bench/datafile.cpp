@@ -4,6 +4,8 @@
 
 #include <openssl/evp.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -31,19 +33,13 @@ const std::string& plaintext() {
     return text;
 }
 
-const std::string& writableDir() {
-    static const std::string dir = [] {
-        char pattern[] = "/tmp/blenvik-bench-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        std::string path = made ? std::string(made) + "/" : std::string("/tmp/");
-        eng::FileUtils::getInstance()->setWritablePath(path);
-        return path;
-    }();
-    return dir;
-}
-
 void BM_EncipheredFileWriteRead(benchmark::State& state) {
-    const std::string path = writableDir() + "bench.dt";
+    char folder[] = "/tmp/blenvik-bench-XXXXXX";
+    if (!::mkdtemp(folder)) {
+        state.SkipWithError("cannot make a temporary folder");
+        return;
+    }
+    const std::string path = std::string(folder) + "/bench.dt";
     eng::Data data = eng::Data::fromString(plaintext());
     for (auto _ : state) {
         EncryptUtil::writeToFile(data, path, true);
@@ -52,6 +48,8 @@ void BM_EncipheredFileWriteRead(benchmark::State& state) {
         benchmark::DoNotOptimize(back.getBytes());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kPlainSize);
+    eng::FileUtils::getInstance()->removeFile(path);
+    ::rmdir(folder);
 }
 BENCHMARK(BM_EncipheredFileWriteRead)->Unit(benchmark::kMicrosecond);
 
