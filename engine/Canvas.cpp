@@ -7,8 +7,8 @@ namespace eng {
 
 namespace {
 
-uint8_t toByte(float v) {
-    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+inline uint8_t toByte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 Rect intersect(const Rect& a, const Rect& b) {
@@ -67,19 +67,37 @@ void Canvas::plot(int x, int row, const Color4F& c, BlendMode blend) {
     }
     if (c.a <= 0) return;
     unsigned char* p = target_->row(getHeight() - 1 - row) + x * 4;
-    float dr = p[0] / 255.0f, dg = p[1] / 255.0f, db = p[2] / 255.0f, da = p[3] / 255.0f;
     float sa = std::min(1.0f, c.a);
-    float outA, r, g, b;
-    if (blend == BlendMode::Additive) {
-        outA = std::min(1.0f, da + sa);
-        r = (dr * da + c.r * sa) / outA;
-        g = (dg * da + c.g * sa) / outA;
-        b = (db * da + c.b * sa) / outA;
+    if (blend == BlendMode::Normal && sa >= 1) {  // opaque: covers what is below
+        p[0] = toByte(c.r);
+        p[1] = toByte(c.g);
+        p[2] = toByte(c.b);
+        p[3] = 255;
+        return;
+    }
+    constexpr float kByte = 1.0f / 255.0f;
+    float dr = p[0] * kByte, dg = p[1] * kByte, db = p[2] * kByte;
+    float r, g, b, outA;
+    if (p[3] == 255) {  // an opaque destination (the usual screen): no division
+        outA = 1;
+        if (blend == BlendMode::Additive) {
+            r = dr + c.r * sa, g = dg + c.g * sa, b = db + c.b * sa;
+        } else {
+            r = c.r * sa + dr * (1 - sa), g = c.g * sa + dg * (1 - sa), b = c.b * sa + db * (1 - sa);
+        }
     } else {
-        outA = sa + da * (1 - sa);
-        r = (c.r * sa + dr * da * (1 - sa)) / outA;
-        g = (c.g * sa + dg * da * (1 - sa)) / outA;
-        b = (c.b * sa + db * da * (1 - sa)) / outA;
+        float da = p[3] * kByte;
+        if (blend == BlendMode::Additive) {
+            outA = std::min(1.0f, da + sa);
+            r = (dr * da + c.r * sa) / outA;
+            g = (dg * da + c.g * sa) / outA;
+            b = (db * da + c.b * sa) / outA;
+        } else {
+            outA = sa + da * (1 - sa);
+            r = (c.r * sa + dr * da * (1 - sa)) / outA;
+            g = (c.g * sa + dg * da * (1 - sa)) / outA;
+            b = (c.b * sa + db * da * (1 - sa)) / outA;
+        }
     }
     p[0] = toByte(r);
     p[1] = toByte(g);
@@ -109,14 +127,16 @@ void Canvas::drawImage(const AffineTransform& toCanvas, const Rect& local, const
     if (local.size.width <= 0 || local.size.height <= 0 || image.isEmpty()) return;
     AffineTransform back = toCanvas.inverse();
     Bounds b = boundsOf(toCanvas, local);
+    const float tr = tint.r / 255.0f, tg = tint.g / 255.0f, tb = tint.b / 255.0f, ta = tint.a / 255.0f;
+    const float perWidth = 1.0f / local.size.width, perHeight = 1.0f / local.size.height;
     for (int row = b.y0; row < b.y1; ++row) {
         for (int x = b.x0; x < b.x1; ++x) {
             Vec2 p = back.apply(Vec2(x + 0.5f, row + 0.5f));
             if (p.x < local.getMinX() || p.x >= local.getMaxX() || p.y < local.getMinY() || p.y >= local.getMaxY())
                 continue;
             if (mask && !mask(p)) continue;
-            float u = (p.x - local.getMinX()) / local.size.width;    // 0 at the left
-            float t = (local.getMaxY() - p.y) / local.size.height;  // 0 at the top
+            float u = (p.x - local.getMinX()) * perWidth;    // 0 at the left
+            float t = (local.getMaxY() - p.y) * perHeight;  // 0 at the top
             if (flipX) u = 1 - u;
             if (flipY) t = 1 - t;
             float sx, sy;
@@ -127,9 +147,11 @@ void Canvas::drawImage(const AffineTransform& toCanvas, const Rect& local, const
                 sx = source.getMinX() + u * source.size.width;
                 sy = source.getMinY() + t * source.size.height;
             }
-            Color4B texel = image.getPixel(static_cast<int>(std::floor(sx)), static_cast<int>(std::floor(sy)));
-            Color4F c(texel.r / 255.0f * tint.r, texel.g / 255.0f * tint.g, texel.b / 255.0f * tint.b,
-                      texel.a / 255.0f * tint.a);
+            int ix = static_cast<int>(std::floor(sx)), iy = static_cast<int>(std::floor(sy));
+            if (ix < 0 || iy < 0 || ix >= image.getWidth() || iy >= image.getHeight()) continue;
+            const unsigned char* texel = image.row(iy) + ix * 4;
+            if (texel[3] == 0) continue;
+            Color4F c(texel[0] * tr, texel[1] * tg, texel[2] * tb, texel[3] * ta);
             plot(x, row, c, blend);
         }
     }

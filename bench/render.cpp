@@ -1,0 +1,73 @@
+// Drawing one screen with the software renderer: a full-screen background, a hundred and fifty
+// sprites from one texture (a fifth of them turned and faded), a few labels, at the design
+// size 1136 × 640. The floor fills the same picture with one colour: the cost of touching
+// every pixel once.
+#include <benchmark/benchmark.h>
+
+#include "engine/Canvas.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Layer.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/Texture2D.h"
+
+namespace {
+
+constexpr int kWidth = 1136, kHeight = 640;
+
+eng::Scene* buildScreen(int sprites) {
+    eng::Director::destroyInstance();
+    eng::Scene* scene = eng::Scene::create();
+    eng::Director::getInstance()->runWithScene(scene);
+    scene->addChild(eng::LayerColor::create(eng::Color4B(30, 40, 60, 255), kWidth, kHeight));
+    auto* image = new eng::Image();
+    image->initWithSize(64, 64, eng::Color4B(250, 180, 40, 255));
+    auto* texture = new eng::Texture2D();
+    texture->initWithImage(image);
+    for (int i = 0; i < sprites; ++i) {
+        eng::Sprite* sprite = eng::Sprite::createWithTexture(texture);
+        sprite->setPosition(float(40 + (i * 97) % (kWidth - 80)), float(40 + (i * 53) % (kHeight - 80)));
+        if (i % 5 == 0) {
+            sprite->setRotation(float(i * 7));
+            sprite->setOpacity(150);
+        }
+        scene->addChild(sprite);
+    }
+    for (int i = 0; i < 6; ++i) {
+        eng::Label* label = eng::Label::createWithSystemFont("Score 123456", "Arial", 28);
+        label->setPosition(float(150 + i * 160), 600);
+        scene->addChild(label);
+    }
+    texture->release();
+    image->release();
+    eng::Director::getInstance()->mainLoop(1.0f / 60);
+    return scene;
+}
+
+void BM_DrawScreen(benchmark::State& state) {
+    eng::Scene* scene = buildScreen(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        eng::Image* picture = eng::Renderer::capture(scene, kWidth, kHeight);
+        benchmark::DoNotOptimize(picture->getData());
+        picture->release();
+    }
+}
+BENCHMARK(BM_DrawScreen)->Arg(150)->Unit(benchmark::kMillisecond);
+
+void BM_FillScreenFloor(benchmark::State& state) {
+    auto* image = new eng::Image();
+    image->initWithSize(kWidth, kHeight);
+    for (auto _ : state) {
+        eng::Canvas canvas(image);
+        canvas.clear(eng::Color4B(30, 40, 60, 255));
+        benchmark::DoNotOptimize(image->getData());
+    }
+    image->release();
+}
+BENCHMARK(BM_FillScreenFloor)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
