@@ -1,0 +1,142 @@
+// The desktop host end to end: the real `blenvik` program run on the sample assets.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <json/reader.h>
+
+#include "engine/Image.h"
+#include "tests/support/Harness.h"
+
+namespace {
+
+using testing_support::Harness;
+
+struct HostRun {
+    int code = -1;
+    std::string output;
+};
+
+// The host is built beside the test programs' folder: <build>/blenvik and <build>/tests/.
+std::string hostPath() {
+    char self[4096];
+    ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return "";
+    std::string path(self, static_cast<size_t>(n));
+    path = path.substr(0, path.rfind('/'));  // <build>/tests
+    return path.substr(0, path.rfind('/')) + "/blenvik";
+}
+
+class HostTest : public Harness {
+protected:
+    void SetUp() override {
+        Harness::SetUp();
+        host = hostPath();
+        ASSERT_EQ(::access(host.c_str(), X_OK), 0) << "build the blenvik target first: " << host;
+    }
+
+    HostRun run(const std::string& arguments, const std::string& environment = "") {
+        std::string command = environment + " '" + host + "' " + arguments + " 2>&1";
+        HostRun result;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe) return result;
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+        int status = ::pclose(pipe);
+        result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    }
+
+    std::string own() const { return "--writable '" + writableDir() + "' --seed 7 "; }
+
+    std::string host;
+};
+
+// The stamp (seconds) of the first output line holding `what`; -1 when none.
+double stampOf(const std::string& output, const std::string& what) {
+    size_t at = output.find(what);
+    if (at == std::string::npos) return -1;
+    size_t lineStart = output.rfind('\n', at);
+    lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+    return std::stod(output.substr(lineStart, at - lineStart));
+}
+
+TEST_F(HostTest, BootsToTheTitleScreenAndPhotographsIt) {
+    HostRun r = run(own() + "--seconds 7 --screenshot 6.5:title.png");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NEAR(stampOf(r.output, "scene LaunchScene"), 0.017, 1e-3) << r.output;
+    EXPECT_NEAR(stampOf(r.output, "scene GameHeadphoneLayer"), 1.017, 1e-3);
+    EXPECT_NEAR(stampOf(r.output, "scene fade to GameStartLayer"), 5.017, 1e-3);
+    EXPECT_NEAR(stampOf(r.output, "scene GameStartLayer"), 6.033, 1e-3);
+
+    auto* shot = new eng::Image();
+    ASSERT_TRUE(shot->initWithImageFile(writableDir() + "title.png")) << r.output;
+    EXPECT_EQ(shot->getWidth(), 1136);
+    EXPECT_EQ(shot->getHeight(), 640);
+    // Rows from the top: the title's background, and its name plate above the middle.
+    EXPECT_EQ(shot->getPixel(100, 600), eng::Color4B(0x2a, 0x1f, 0x4a, 255));
+    EXPECT_EQ(shot->getPixel(300, 200), eng::Color4B(0xff, 0x6f, 0xa8, 255));
+    shot->release();
+}
+
+TEST_F(HostTest, ScriptedTapLeavesTheTitleForTheMenu) {
+    writeWritable("walk.txt",
+                  "# boot, then start\n"
+                  "at 6.9 tap 568 320   # after the title's opening\n");
+    HostRun r = run(own() + "--seconds 10 --until GameMenuScene --script '" + writableDir() + "walk.txt'");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("tap 568 320"), std::string::npos);
+    EXPECT_NEAR(stampOf(r.output, "scene fade to GameMenuScene"), 6.917, 2e-2) << r.output;
+    EXPECT_GT(stampOf(r.output, "scene GameMenuScene"), 7.9);
+}
+
+TEST_F(HostTest, TimeAwayInTheBackgroundDoesNotMoveTheBoot) {
+    writeWritable("away.txt", "at 2 background\nat 12 foreground\n");
+    HostRun r = run(own() + "--seconds 20 --until GameStartLayer --script '" + writableDir() + "away.txt'");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("background"), std::string::npos);
+    // Ten seconds away hold the notice's 4 s: the title comes ten seconds later than usual.
+    EXPECT_NEAR(stampOf(r.output, "scene GameStartLayer"), 16.033, 1e-3) << r.output;
+}
+
+TEST_F(HostTest, WritableDirectoryDefaultsToTheUsersDataFolder) {
+    const std::string env = "XDG_DATA_HOME='" + writableDir() + "xdg'";
+    HostRun first = run("--seconds 0.1", env);
+    ASSERT_EQ(first.code, 0) << first.output;
+    EXPECT_NE(first.output.find("writable " + writableDir() + "xdg/blenvik/"), std::string::npos) << first.output;
+    run("--seconds 0.1", env);
+    std::string text = readFile(writableDir() + "xdg/blenvik/UserDefault.json");
+    Json::Value settings;
+    ASSERT_TRUE(Json::Reader().parse(text, settings)) << text;
+    EXPECT_EQ(settings["IN_GAME_NUMS"].asInt(), 2) << text;  // two launches counted
+}
+
+TEST_F(HostTest, BadUsageAndUnreachedGoalsFail) {
+    writeWritable("bad.txt", "at 1 tap 5 5\nat two tap 1 1\n");
+    struct Case {
+        std::string arguments;
+        int code;
+        std::string message;
+    } cases[] = {
+        {"--seconds abc", 2, "--seconds takes a number"},
+        {"--frame 100by200", 2, "--frame takes WIDTHxHEIGHT"},
+        {"--screenshot title.png", 2, "--screenshot takes <seconds>:<file.png>"},
+        {"--script '" + writableDir() + "bad.txt'", 2, "line 2: expected \"at <seconds> <step>\""},
+        {"--script '" + writableDir() + "none.txt'", 2, "cannot read the script"},
+        {"--bogus 1", 2, "unknown option"},
+        {own() + "--seconds 0.5 --until GameStartLayer", 1, "scene GameStartLayer not reached within 0.5 s"},
+        {"--help", 0, "usage: blenvik"},
+    };
+    for (const Case& c : cases) {
+        HostRun r = run(c.arguments, "XDG_DATA_HOME='" + writableDir() + "xdg'");
+        EXPECT_EQ(r.code, c.code) << c.arguments << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.arguments << "\n" << r.output;
+    }
+}
+
+}  // namespace
