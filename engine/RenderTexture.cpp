@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
@@ -89,7 +88,7 @@ bool RenderTexture::saveToFile(const std::string& fileName, Format format, bool 
     if (callback) {
         // As on the phone, the callback comes after the frame that asked.
         retain();
-        auto* scheduler = Director::getInstance()->getScheduler();
+        Scheduler* scheduler = getScheduler();
         std::string key = "RenderTexture.save." + path;
         scheduler->schedule(
             [this, callback, path](float) {

@@ -20,7 +20,8 @@ TextureCache* TextureCache::getInstance() {
 }
 
 void TextureCache::destroyInstance() {
-    if (instance) Director::getInstance()->getScheduler()->unschedule(kAsyncTimer, instance);
+    // Only a cache with loads still due has a timer (and so needs the director).
+    if (instance && !instance->pending_.empty()) Director::getInstance()->getScheduler()->unschedule(kAsyncTimer, instance);
     delete instance;
     instance = nullptr;
 }

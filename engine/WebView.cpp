@@ -1,6 +1,5 @@
 #include "engine/WebView.h"
 
-#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Scheduler.h"
 
@@ -30,9 +29,7 @@ bool WebView::init() {
     return Node::init();
 }
 
-WebView::~WebView() {
-    Director::getInstance()->getScheduler()->unschedule(kLoadTimer, this);
-}
+WebView::~WebView() = default;  // the node's own teardown drops its timers
 
 void WebView::loadURL(const std::string& url) { startLoad(url, Step::NEW); }
 
@@ -59,7 +56,7 @@ void WebView::goForward() {
 
 void WebView::stopLoading() {
     loading_.clear();
-    Director::getInstance()->getScheduler()->unschedule(kLoadTimer, this);
+    getScheduler()->unschedule(kLoadTimer, this);
 }
 
 void WebView::startLoad(const std::string& url, Step step) {
@@ -73,14 +70,14 @@ void WebView::startLoad(const std::string& url, Step step) {
     loadingStep_ = step;
     if (outcome == LoadOutcome::MANUAL) return;
     // As on a phone, the page answers after the frame that asked.
-    Director::getInstance()->getScheduler()->schedule(
+    getScheduler()->schedule(
         [this](float) { outcome == LoadOutcome::FAIL ? failLoading() : finishLoading(); }, this, 0, 0, 0, false,
         kLoadTimer);
 }
 
 void WebView::finishLoading() {
     if (loading_.empty()) return;
-    Director::getInstance()->getScheduler()->unschedule(kLoadTimer, this);
+    getScheduler()->unschedule(kLoadTimer, this);
     std::string url = loading_;
     loading_.clear();
     switch (loadingStep_) {
@@ -99,7 +96,7 @@ void WebView::finishLoading() {
 
 void WebView::failLoading() {
     if (loading_.empty()) return;
-    Director::getInstance()->getScheduler()->unschedule(kLoadTimer, this);
+    getScheduler()->unschedule(kLoadTimer, this);
     std::string url = loading_;
     loading_.clear();
     if (didFail_) didFail_(this, url);
