@@ -1,6 +1,9 @@
 #include "engine/Node.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <typeinfo>
 
 #include "engine/Action.h"
@@ -51,7 +54,11 @@ Node::~Node() {
 }
 
 std::string Node::getDescription() const {
-    std::string text = typeid(*this).name();
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    char* readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string text = status == 0 && readable ? readable : mangled;
+    std::free(readable);
     if (!name_.empty()) text += " \"" + name_ + "\"";
     if (tag_ != INVALID_TAG) text += " tag " + std::to_string(tag_);
     return text;
