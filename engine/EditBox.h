@@ -1,8 +1,7 @@
-// A text input box, headless: a tap opens the (absent) keyboard, and tests or the host type
-// into it with typeText and pressReturn, which call the delegate as a phone's keyboard would.
-// Keeps text, placeholder, fonts, colours, length limit and input modes; draws its
-// background and its text (or placeholder). Sizes are points. Owned by the scene graph; the
-// delegate is non-owning.
+// A text input box, headless: a tap opens the (absent) keyboard; tests or the host type with
+// typeText and pressReturn, which call the delegate as a phone's keyboard would. Keeps text,
+// placeholder, fonts, colours, limit and modes, and draws its background and text. Points.
+// Owned by the scene graph; the delegate is non-owning.
 #pragma once
 
 #include <string>

@@ -1,8 +1,7 @@
-// A particle emitter read from a ".plist" particle file (gravity or radius mode, colours,
-// sizes, spins, lifetimes with their variances). Times are seconds, lengths points, angles
-// degrees counter-clockwise. It draws each particle as its texture (or a square), additively
-// when the file says so. Particles use their own random source, so effects never change the
-// game's draws. Owned by the scene graph; removes itself after its last particle when asked.
+// A particle emitter from a ".plist" particle file (gravity or radius mode, colours, sizes,
+// spins, lifetimes, variances); seconds, points, degrees counter-clockwise. Drawn as textured
+// or plain squares, additively when the file says so; its own random source leaves the game's
+// draws alone. Owned by the scene graph; removes itself after its last particle when asked.
 #pragma once
 
 #include <random>

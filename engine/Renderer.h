@@ -1,8 +1,7 @@
-// The software renderer: walks a scene graph and draws what it knows into an RGBA image
-// (sprites, colour layers, nine-slice sprites, labels, widget images, the effect nodes and
-// skeletons), with each node's transform, displayed (cascaded) opacity and colour,
-// visibility, clipping and blending. Canvas pixels equal design points unless a world-to-
-// canvas transform says otherwise. A Renderer lives for one drawing pass.
+// The software renderer: draws a scene graph into an RGBA image (sprites, colour layers,
+// nine-slices, labels, widget images, effect nodes, skeletons) with each node's transform,
+// cascaded opacity and colour, visibility, clipping and blending. Canvas pixels are design
+// points unless a world-to-canvas transform says otherwise. Lives for one drawing pass.
 #pragma once
 
 #include <functional>

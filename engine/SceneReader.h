@@ -1,8 +1,7 @@
-// Scene files (docs/scene-files.md): JSON text under the scene file's own name holding a node
-// tree and a timeline. CSLoader builds the tree (nodes, sprites, widgets, particles, nested
-// files, skeletons) and the timeline; ui::Helper::doLayout runs the layout pass of the files'
-// percent and margin rules. A missing or broken file gives null and a log line. Nodes built
-// from a file keep their action tag and layout rule as their user object (SceneNodeData).
+// Scene files (docs/scene-files.md): JSON node trees and timelines under the scene file's own
+// name. CSLoader builds them; ui::Helper::doLayout runs the files' percent and margin layout.
+// A missing or broken file gives null and a log line. Built nodes keep their action tag and
+// layout rule as their user object (SceneNodeData); the caller owns what it is given.
 #pragma once
 
 #include <string>

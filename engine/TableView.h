@@ -1,9 +1,7 @@
-// A scrolling list of cells made on demand: the data source tells how many cells there are,
-// their size and makes each one (reusing cells that scrolled out, through dequeueCell); the
-// delegate hears taps and scrolls. Vertical or horizontal; vertical lists fill from the top
-// or the bottom. Sizes are points; the content offset is the container's position in the
-// view. Cells outside the view are kept for reuse. Owned by the scene graph; the data source
-// and the delegate are non-owning.
+// A scrolling list of cells made on demand: the data source gives the count, the sizes and
+// each cell (reusing those that scrolled out, through dequeueCell); the delegate hears taps and
+// scrolls. Points; the content offset is the container's position in the view. Owned by the
+// scene graph; the data source and the delegate are non-owning.
 #pragma once
 
 #include <cstddef>
