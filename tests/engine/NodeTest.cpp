@@ -5,6 +5,7 @@
 
 #include "engine/ActionInterval.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -220,11 +221,16 @@ TEST_F(NodeTest, OpacityAndColourCascadeOnlyWhenTheParentSaysSo) {
     EXPECT_EQ(child->getDisplayedColor(), eng::Color3B(255, 0, 0));
 }
 
-TEST_F(NodeTest, MissingImagesAndFramesMakeNoSprite) {
+TEST_F(NodeTest, MissingArtMakesNoSpriteButTextStillShows) {
     eng::LogCapture logs;
     EXPECT_EQ(eng::Sprite::create("res/no_such_image.png"), nullptr);
     EXPECT_EQ(eng::Sprite::createWithSpriteFrameName("no_such_frame.png"), nullptr);
     EXPECT_TRUE(logs.contains("no_such_frame.png"));
+    auto* label = eng::Label::createWithTTF("GO", "fonts/no_such_font.ttf", 30);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getFontType(), eng::Label::FontType::SYSTEM);
+    EXPECT_GT(label->getContentSize().width, 0);
+    EXPECT_TRUE(logs.contains("no_such_font.ttf"));
 }
 
 }  // namespace
