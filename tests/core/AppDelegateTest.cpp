@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "chartmode/GameMapsLayer2.h"
 #include "core/AppDelegate.h"
 #include "core/LaunchScene.h"
 #include "core/UserData.h"
@@ -140,17 +141,29 @@ TEST_F(AppDelegateTest, BackgroundPausesASongLevelOnlyWhenNothingCoversIt) {
         const char* what;
         bool tutorialDone;
         int coverTag;  // 0, 127 (pause screen) or 128 (results)
+        bool chart;    // a chart run's layer instead of a song level's
         bool paused;
     } cases[] = {
-        {"open run after the tutorial", true, 0, true},
-        {"pause screen open", true, 127, false},
-        {"results open", true, 128, false},
-        {"tutorial not done", false, 0, false},
+        {"open run after the tutorial", true, 0, false, true},
+        {"open chart run", true, 0, true, true},
+        {"pause screen open", true, 127, false, false},
+        {"results open", true, 128, false, false},
+        {"tutorial not done", false, 0, false, false},
     };
     app = new AppDelegate();
     for (const Case& c : cases) {
         settings()->setBoolForKey("isTutorial", c.tutorialDone);
-        GameMapsLayer* layer = runSongLevel();
+        PlayLayerControl* layer = nullptr;
+        if (c.chart) {
+            eng::Scene* run = eng::Scene::create();
+            run->setTag(126);
+            GameMapsLayer2* chart = GameMapsLayer2::create(10, {}, {});
+            run->addChild(chart, 0, 125);
+            runScene(run);
+            layer = chart;
+        } else {
+            layer = runSongLevel();
+        }
         ASSERT_NE(layer, nullptr);
         eng::Scene* scene = runningScene();
         if (c.coverTag == 127) scene->addChild(StopUI::create({}, {}), 0, 127);
