@@ -483,7 +483,22 @@ void PageView::removeAllPages() {
     layoutPages();
 }
 
+void PageView::prunePages() const {
+    const auto& children = inner_->getChildren();
+    pages_.erase(std::remove_if(pages_.begin(), pages_.end(),
+                                [&](Widget* page) {
+                                    return std::find(children.begin(), children.end(), page) == children.end();
+                                }),
+                 pages_.end());
+}
+
+const std::vector<Widget*>& PageView::getPages() const {
+    prunePages();
+    return pages_;
+}
+
 Widget* PageView::getItem(ssize_t index) const {
+    prunePages();
     if (index < 0 || index >= static_cast<ssize_t>(pages_.size())) return nullptr;
     return pages_[static_cast<size_t>(index)];
 }
@@ -495,6 +510,8 @@ void PageView::onSizeChanged() {
 
 void PageView::layoutPages() {
     if (!inner_) return;
+    prunePages();
+    if (current_ >= static_cast<ssize_t>(pages_.size())) current_ = static_cast<ssize_t>(pages_.size()) - 1;
     const Size view = getContentSize();
     for (size_t i = 0; i < pages_.size(); ++i) {
         Widget* page = pages_[i];

@@ -173,8 +173,8 @@ public:
     void removePage(Widget* page);
     void removePageAtIndex(ssize_t index);
     void removeAllPages();
-    const std::vector<Widget*>& getItems() const { return pages_; }
-    const std::vector<Widget*>& getPages() const { return pages_; }
+    const std::vector<Widget*>& getItems() const { return getPages(); }
+    const std::vector<Widget*>& getPages() const;
     Widget* getItem(ssize_t index) const;
     ssize_t getCurrentPageIndex() const { return current_; }
     // Jumps there at once.
@@ -192,7 +192,9 @@ protected:
 private:
     void layoutPages();
     void turnTo(ssize_t index, float time);
-    std::vector<Widget*> pages_;  // non-owning: children of the inner container
+    // Drops pages that left the inner container by another way (removeFromParent).
+    void prunePages() const;
+    mutable std::vector<Widget*> pages_;  // non-owning: children of the inner container
     ssize_t current_ = -1;
     ccPageViewCallback pageCallback_;
 };
