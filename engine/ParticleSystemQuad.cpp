@@ -113,11 +113,16 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
 
     auto texture = d.find("textureFileName");
     if (texture != d.end() && !texture->second.asString().empty()) {
+        // Beside the file, then beside its asset name (another root may hold the image), then
+        // as named.
         std::string name = texture->second.asString();
-        std::string beside = directory + name;
         auto* files = FileUtils::getInstance();
-        Texture2D* t = TextureCache::getInstance()->addImage(!directory.empty() && files->isFileExist(beside) ? beside : name);
-        if (t) setTexture(t);
+        auto slash = file_.rfind('/');
+        std::string assetDir = slash == std::string::npos ? std::string() : file_.substr(0, slash + 1);
+        std::string found = name;
+        if (!directory.empty() && files->isFileExist(directory + name)) found = directory + name;
+        else if (!assetDir.empty() && !files->fullPathForFilename(assetDir + name).empty()) found = assetDir + name;
+        if (Texture2D* t = TextureCache::getInstance()->addImage(found)) setTexture(t);
     }
     particles_.reserve(maxParticles_);
     return true;

@@ -65,4 +65,14 @@ TEST_F(ParticleSystemQuadTest, MissingOrEmptyFilesGiveNull) {
     }
 }
 
+TEST_F(ParticleSystemQuadTest, SampleEffectsLoadWithTheirTexture) {
+    for (const char* file : {"gaming/particle/tap.plist", "res/gaming/particle/boom.plist",
+                             "res/gaming/particle/slide.plist", "gaming/particle/bang.plist",
+                             "gaming/particle/LostHerat.plist", "gaming/particle/Start.plist"}) {
+        auto* effect = eng::ParticleSystemQuad::create(file);
+        ASSERT_NE(effect, nullptr) << file;
+        EXPECT_NE(effect->getTexture(), nullptr) << file;
+    }
+}
+
 }  // namespace
