@@ -213,6 +213,17 @@ void Renderer::drawLabel(Label* label, const AffineTransform& nodeToCanvas) {
     std::string font = label->getFontType() == Label::FontType::BMFONT ? std::string("Arial") : label->getFontName();
     const std::string& text = label->getString();
     Size box = label->getDimensions();
+    if (box.width <= 0 || box.height <= 0) {
+        // Without a box the label's size is its text's: the font's own measure is centred on
+        // it, so the text stays where the label's anchor puts it.
+        FontRasterizer::Style style;
+        style.fontName = font;
+        style.fontSize = label->getFontSize();
+        style.dimensions = box;
+        Size measured = FontRasterizer::getInstance()->measure(text, style);
+        if (box.width <= 0) local = Rect(local.getMidX() - measured.width / 2, local.origin.y, measured.width, local.size.height);
+        if (box.height <= 0) local = Rect(local.origin.x, local.getMidY() - measured.height / 2, local.size.width, measured.height);
+    }
     if (label->isShadowEnabled()) {
         Size o = label->getShadowOffset();
         drawText(nodeToCanvas * AffineTransform::translation(o.width, o.height), text, font, label->getFontSize(),

@@ -115,6 +115,20 @@ TEST_F(RendererTest, LabelsDrawInkInTheirColourInsideTheirBox) {
     picture->release();
 }
 
+TEST_F(RendererTest, ALabelWithoutABoxIsCentredOnItsAnchor) {
+    eng::Label* label = eng::Label::createWithSystemFont("WWWWWW", "Arial", 20);  // wider than its rough measure
+    label->setPosition(100, 50);
+    scene->addChild(label);
+    eng::Image* picture = eng::Renderer::capture(scene, 200, 100);
+    int first = 200, last = -1;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (at(picture, x, y).r > 128) first = std::min(first, x), last = std::max(last, x);
+    ASSERT_LT(first, last);
+    EXPECT_NEAR((first + last) / 2.0, 100, 3);
+    picture->release();
+}
+
 TEST_F(RendererTest, RenderTextureSavesAPngAndCallsBackInALaterFrame) {
     eng::RenderTexture* texture = eng::RenderTexture::create(40, 20, eng::Texture2D::PixelFormat::RGBA8888,
                                                              eng::GL_DEPTH24_STENCIL8);
