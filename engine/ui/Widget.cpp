@@ -1,5 +1,7 @@
 #include "engine/ui/Widget.h"
 
+#include "engine/ui/Scale9Sprite.h"
+
 #include <algorithm>
 
 #include "engine/EventDispatcher.h"
@@ -274,6 +276,10 @@ void Widget::removeAllChildrenWithCleanup(bool cleanup) {
 
 bool Widget::loadInto(Sprite* renderer, const std::string& name, TextureResType type) {
     if (name.empty()) return false;
+    // A nine-slice renderer must learn the picture's own size, or the widget has no hit area.
+    if (auto* slices = dynamic_cast<Scale9Sprite*>(renderer)) {
+        return type == TextureResType::PLIST ? slices->setImageFrame(name) : slices->setImage(name);
+    }
     if (type == TextureResType::PLIST) {
         if (!SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) {
             log("ui: no sprite frame \"%s\"", name.c_str());

@@ -6,6 +6,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/ui/UI.h"
 #include "tests/support/Harness.h"
 
@@ -250,6 +251,31 @@ TEST_F(WidgetTest, OwnPicturesSurviveRemovingAllChildren) {
     panel->removeAllChildren();
     EXPECT_EQ(panel->getChildrenCount(), 0u);
     EXPECT_EQ(panel->getBackGroundColorOpacity(), 160);
+}
+
+TEST_F(WidgetTest, ButtonTakesItsPicturesSizeAndTouchesInsideIt) {
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/engine/sample_sheet.plist");
+    struct Case {
+        const char* picture;
+        Widget::TextureResType type;
+        Size size;
+    } cases[] = {
+        {"sample_wide.png", Widget::TextureResType::PLIST, Size(120, 30)},
+        {"res/engine/sample_image.png", Widget::TextureResType::LOCAL, Size(64, 32)},
+    };
+    for (const auto& c : cases) {
+        auto* b = eng::ui::Button::create(c.picture, "", "", c.type);
+        ASSERT_NE(b, nullptr) << c.picture;
+        EXPECT_EQ(b->getContentSize(), c.size) << c.picture;
+        b->setPosition(Vec2(500, 300));
+        int clicks = 0;
+        b->addClickEventListener([&](eng::Ref*) { ++clicks; });
+        scene->addChild(b);
+        tap(Vec2(500 + c.size.width / 2 - 1, 300));  // just inside the right edge
+        tap(Vec2(500 + c.size.width / 2 + 2, 300));  // just outside
+        EXPECT_EQ(clicks, 1) << c.picture;
+        b->removeFromParent();
+    }
 }
 
 TEST_F(WidgetTest, MissingImagesLeaveWorkingWidgets) {
