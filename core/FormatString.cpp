@@ -11,14 +11,14 @@ namespace {
 // Appends at most what is left under the limit; printf sizes the piece first so that a huge
 // width costs no more than the limit allows.
 template <typename... V>
-void appendPiece(std::string& out, const std::string& spec, V... values) {
+void appendPiece(std::string& out, const std::string& directive, V... values) {
     if (out.size() >= kFormatStringLimit) return;
-    int needed = std::snprintf(nullptr, 0, spec.c_str(), values...);
+    int needed = std::snprintf(nullptr, 0, directive.c_str(), values...);
     if (needed <= 0) return;
     size_t room = kFormatStringLimit - out.size();
     size_t take = static_cast<size_t>(needed) < room ? static_cast<size_t>(needed) : room;
     std::string piece(take + 1, '\0');
-    std::snprintf(&piece[0], take + 1, spec.c_str(), values...);
+    std::snprintf(&piece[0], take + 1, directive.c_str(), values...);
     piece.resize(take);
     out += piece;
 }
@@ -72,14 +72,14 @@ std::string formatChecked(const char* format, const std::vector<FormatArg>& args
         }
 
         // %[flags][width][.precision][length]conversion; '*' takes an int argument.
-        std::string spec = "%";
+        std::string directive = "%";
         int stars[2];
         int starCount = 0;
-        while (*q && std::strchr("-+ #0'", *q)) spec += *q++;
+        while (*q && std::strchr("-+ #0'", *q)) directive += *q++;
         for (int part = 0; part < 2; ++part) {
             if (part == 1) {
                 if (*q != '.') break;
-                spec += *q++;
+                directive += *q++;
             }
             if (*q == '*') {
                 if (next >= args.size()) return refuse(format, "asks for more values than given", next);
@@ -89,13 +89,13 @@ std::string formatChecked(const char* format, const std::vector<FormatArg>& args
                 if (v > static_cast<long long>(kFormatStringLimit)) v = kFormatStringLimit;
                 if (v < -static_cast<long long>(kFormatStringLimit)) v = -static_cast<long long>(kFormatStringLimit);
                 stars[starCount++] = static_cast<int>(v);
-                spec += '*';
+                directive += '*';
                 ++q;
             } else {
                 const char* digits = q;
                 while (*q >= '0' && *q <= '9') ++q;
                 if (q - digits > 6) return refuse(format, "has a width or precision too large", next);
-                spec.append(digits, static_cast<size_t>(q - digits));
+                directive.append(digits, static_cast<size_t>(q - digits));
             }
         }
         // Length modifiers are dropped: every value is passed at its full width below.
@@ -121,37 +121,37 @@ std::string formatChecked(const char* format, const std::vector<FormatArg>& args
             case 'd':
             case 'i':
                 if (!isIntegral(arg)) return refuse(format, "takes a whole number", next);
-                if (length == "hh") emit(spec + conv, static_cast<int>(static_cast<signed char>(asSigned(arg))));
-                else if (length == "h") emit(spec + conv, static_cast<int>(static_cast<short>(asSigned(arg))));
-                else emit(spec + "ll" + conv, asSigned(arg));
+                if (length == "hh") emit(directive + conv, static_cast<int>(static_cast<signed char>(asSigned(arg))));
+                else if (length == "h") emit(directive + conv, static_cast<int>(static_cast<short>(asSigned(arg))));
+                else emit(directive + "ll" + conv, asSigned(arg));
                 break;
             case 'o':
             case 'u':
             case 'x':
             case 'X':
                 if (!isIntegral(arg)) return refuse(format, "takes a whole number", next);
-                if (length == "hh") emit(spec + conv, static_cast<unsigned>(static_cast<unsigned char>(asUnsigned(arg))));
-                else if (length == "h") emit(spec + conv, static_cast<unsigned>(static_cast<unsigned short>(asUnsigned(arg))));
+                if (length == "hh") emit(directive + conv, static_cast<unsigned>(static_cast<unsigned char>(asUnsigned(arg))));
+                else if (length == "h") emit(directive + conv, static_cast<unsigned>(static_cast<unsigned short>(asUnsigned(arg))));
                 else if (length.empty() && arg.kind == FormatArg::Kind::Signed)
-                    emit(spec + conv, static_cast<unsigned>(asUnsigned(arg)));  // %x of an int: its 32 bits
-                else emit(spec + "ll" + conv, asUnsigned(arg));
+                    emit(directive + conv, static_cast<unsigned>(asUnsigned(arg)));  // %x of an int: its 32 bits
+                else emit(directive + "ll" + conv, asUnsigned(arg));
                 break;
             case 'c':
                 if (!isIntegral(arg)) return refuse(format, "takes a character", next);
-                emit(spec + conv, static_cast<int>(asSigned(arg)));
+                emit(directive + conv, static_cast<int>(asSigned(arg)));
                 break;
             case 's':
                 if (arg.kind != FormatArg::Kind::String) return refuse(format, "takes a text", next);
-                emit(spec + conv, arg.s ? arg.s : "(null)");
+                emit(directive + conv, arg.s ? arg.s : "(null)");
                 break;
             case 'p':
                 if (arg.kind != FormatArg::Kind::Pointer && arg.kind != FormatArg::Kind::String)
                     return refuse(format, "takes a pointer", next);
-                emit(spec + conv, arg.kind == FormatArg::Kind::Pointer ? arg.p : static_cast<const void*>(arg.s));
+                emit(directive + conv, arg.kind == FormatArg::Kind::Pointer ? arg.p : static_cast<const void*>(arg.s));
                 break;
             default:  // the floating conversions
                 if (arg.kind != FormatArg::Kind::Floating) return refuse(format, "takes a decimal number", next);
-                emit(spec + conv, arg.f);
+                emit(directive + conv, arg.f);
                 break;
         }
         ++next;

@@ -121,19 +121,19 @@ constexpr int kRoleDeathFrames = 14;
 constexpr int kRoleOwnDeathFrames = 4;  // the first frames are drawn per role
 
 LevelAnimationSpec ornamentSpec(const OrnamentRow& row) {
-    LevelAnimationSpec spec;
-    spec.key = row.key;
-    spec.delay = row.delay;
-    spec.loopForever = !row.once;
+    LevelAnimationSpec entry;
+    entry.key = row.key;
+    entry.delay = row.delay;
+    entry.loopForever = !row.once;
     const eng::Size cut(row.cutWidth, row.cutHeight);
     for (int i = 0; i < row.frames; ++i) {
         const int n = row.backwards ? row.frames - i : i + 1;
         std::string name = row.pattern != nullptr
                                ? formatString(row.pattern, n)
                                : formatString("ornament_%d_%d_%d.png", row.level, row.ornament, n);
-        spec.frames.push_back({name, cut});
+        entry.frames.push_back({name, cut});
     }
-    return spec;
+    return entry;
 }
 
 }  // namespace
@@ -165,10 +165,10 @@ int loadLevelAnimations(int levelId, int roleId) {
     eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
     eng::AnimationCache* cache = eng::AnimationCache::getInstance();
     int added = 0;
-    for (const LevelAnimationSpec& spec : levelAnimationSpecs(levelId, roleId)) {
+    for (const LevelAnimationSpec& entry : levelAnimationSpecs(levelId, roleId)) {
         std::vector<eng::SpriteFrame*> list;
         int missing = 0;
-        for (const AnimationFrameRef& ref : spec.frames) {
+        for (const AnimationFrameRef& ref : entry.frames) {
             eng::SpriteFrame* frame = nullptr;
             if (ref.cut.width > 0) {
                 frame = eng::SpriteFrame::create(ref.name, eng::Rect(eng::Vec2::ZERO, ref.cut));
@@ -182,13 +182,13 @@ int loadLevelAnimations(int levelId, int roleId) {
             }
         }
         if (missing > 0) {
-            eng::log("animation \"%s\": %d of %zu frames missing, left out", spec.key.c_str(), missing,
-                     spec.frames.size());
+            eng::log("animation \"%s\": %d of %zu frames missing, left out", entry.key.c_str(), missing,
+                     entry.frames.size());
         }
         if (list.empty()) continue;
         eng::Animation* animation =
-            eng::Animation::createWithSpriteFrames(list, spec.delay, spec.loopForever ? -1 : 1);
-        cache->addAnimation(animation, spec.key);
+            eng::Animation::createWithSpriteFrames(list, entry.delay, entry.loopForever ? -1 : 1);
+        cache->addAnimation(animation, entry.key);
         ++added;
     }
     return added;
