@@ -170,6 +170,8 @@ TEST_F(CarouselCellTest, WorldLevelCellCarriesItsOwnTitles) {
         const bool chinese = language == eng::LanguageType::Chinese;
         Cell cell;
         GameHelper::setCdSpriteFram(2, cell.layout, 24);
+        ASSERT_NE(cell.cover->getTexture(), nullptr);  // "res/common/wd_cover%d.png" of this run
+        EXPECT_EQ(cell.cover->getContentSize(), eng::Size(160, 160));
         EXPECT_FALSE(cell.degree->isVisible());
         EXPECT_EQ(cell.completion->getString(), chinese ? "100+预备关卡" : "100+ Prep Levels");
         EXPECT_FLOAT_EQ(cell.completion->getPositionX(), 110);
