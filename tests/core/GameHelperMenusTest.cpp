@@ -209,6 +209,11 @@ TEST_F(CarouselCellTest, RoleCellShowsTheStandingAnimationOrNothing) {
     EXPECT_FALSE(lock->isVisible());
     EXPECT_EQ(lock->getLocalZOrder(), 2);
 
+    GameHelper::addGirlAnimation(1, cell, 4);  // role 3 as a picture
+    EXPECT_EQ(cell->getChildByTag(12), nullptr);
+    ASSERT_NE(girl->getTexture(), nullptr);
+    EXPECT_EQ(girl->getContentSize(), eng::Size(260, 420));
+
     eng::LogCapture capture;
     GameHelper::addGirlAnimation(0, cell, 20);  // role 18 has no skeleton: nothing, no crash
     EXPECT_EQ(cell->getChildByTag(12), nullptr);
