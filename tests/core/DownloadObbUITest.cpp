@@ -39,6 +39,10 @@ protected:
     }
     static bool visible(eng::Node* root, const char* name) { return GameHelper::getChild(root, name)->isVisible(); }
     static void post(const char* name) { eng::NotificationCenter::getInstance()->postNotification(name); }
+    void tapOn(eng::Node* root, const char* name) {
+        eng::Node* button = GameHelper::getChild(root, name);
+        tap(button->getParent()->convertToWorldSpace(button->getPosition()));
+    }
 };
 
 TEST_F(DownloadObbUITest, StartsOnTheDownloadPanelAtZero) {
@@ -92,7 +96,7 @@ TEST_F(DownloadObbUITest, FailureRetryAndUnpacking) {
 
     ui->buttonCallBack(GameHelper::getChild(ui, "btn_failure"), eng::ui::Widget::TouchEventType::BEGAN);
     EXPECT_TRUE(visible(ui, "failureRoot"));  // only a release acts
-    ui->buttonCallBack(GameHelper::getChild(ui, "btn_failure"), eng::ui::Widget::TouchEventType::ENDED);
+    tapOn(ui, "btn_failure");
     EXPECT_FALSE(visible(ui, "failureRoot"));
     EXPECT_TRUE(visible(ui, "loadRoot"));
     EXPECT_EQ(text(ui, "t_tips"), "Downloading...");
@@ -112,7 +116,8 @@ TEST_F(DownloadObbUITest, PauseFollowsTheDownloadClassAnswer) {
     DownloadObbUI* ui = open(true);
     auto* stop = dynamic_cast<eng::ui::Button*>(GameHelper::getChild(ui, "btn_stop"));
     // Without the Java side the class answers nothing: the title stays "Pause".
-    ui->buttonCallBack(stop, eng::ui::Widget::TouchEventType::ENDED);
+    stop->setTitleText("Resume");
+    tapOn(ui, "btn_stop");
     EXPECT_EQ(stop->getTitleText(), "Pause");
     EXPECT_FALSE(DownloadObbUI::checkUnzipResState());
     EXPECT_FALSE(DownloadObbUI::checkResState(1));

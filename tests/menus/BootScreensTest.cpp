@@ -163,10 +163,7 @@ TEST_F(ChineseTitleTest, AgeBadgeShrinksWhilePressedAndRestoresOnCancel) {
     EXPECT_EQ(badge->getPosition(), eng::Vec2(1136 - 80, 100));
     EXPECT_FLOAT_EQ(badge->getScale(), 0.4f);
     EXPECT_EQ(badge->getNormalFile(), "res/common/8+.png");
-    if (badge->getContentSize().width == 0) {
-        GTEST_SKIP() << "engine: a button made from an image file has no size yet, so it takes no touch";
-    }
-    EXPECT_EQ(badge->getContentSize(), eng::Size(120, 150));
+    ASSERT_EQ(badge->getContentSize(), eng::Size(120, 150));
 
     press({1056, 100});
     EXPECT_FLOAT_EQ(badge->getScale(), 0.35f);
