@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/FormatString.h"
 #include "core/TextMgr.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
@@ -50,6 +51,8 @@ TEST_F(TextMgrTest, SampleTableHoldsTheCoreTexts) {
                            "TID_TUTORIAL_TIPS_6", "TID_UI_LOADING_TIPS9"}) {
         EXPECT_NE(TextMgr::VALUE(id), "") << id;
     }
+    // The reward toasts format the amount into this text.
+    EXPECT_EQ(formatString(TextMgr::VALUE("TID_GOLD"), 800), "+800 gold");
 }
 
 }  // namespace
