@@ -8,14 +8,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 
-namespace {
-
-TexturePixelFormat defaultPixelFormat = TexturePixelFormat::RGBA8888;
-
-}  // namespace
-
-TexturePixelFormat TexturesMgr::getDefaultPixelFormat() { return defaultPixelFormat; }
-void TexturesMgr::setDefaultPixelFormat(TexturePixelFormat format) { defaultPixelFormat = format; }
+using PixelFormat = eng::Texture2D::PixelFormat;
 
 TexturesMgr* TexturesMgr::getInstance() {
     static TexturesMgr* instance = new TexturesMgr();
@@ -48,7 +41,7 @@ bool TexturesMgr::isContainTexture(std::string id) const {
 }
 
 void TexturesMgr::load(std::vector<std::string> ids) {
-    savedPixelFormat_ = defaultPixelFormat;
+    savedPixelFormat_ = eng::Texture2D::getDefaultAlphaPixelFormat();
     queue_.clear();
     for (const auto& id : ids) {
         TextureDef def = getDef(id);
@@ -74,7 +67,8 @@ void TexturesMgr::startAsync() {
     const TextureDef& def = queue_.front();
     isLoading_ = true;
     elapsed_ = 0.0f;
-    defaultPixelFormat = def.Format == "RGBA4444" ? TexturePixelFormat::RGBA4444 : TexturePixelFormat::RGBA8888;
+    eng::Texture2D::setDefaultAlphaPixelFormat(def.Format == "RGBA4444" ? PixelFormat::RGBA4444
+                                                                         : PixelFormat::RGBA8888);
     eng::TextureCache::getInstance()->addImageAsync(def.ID + ".png", [this](eng::Texture2D*) { asyncOver(); });
     eng::log("------  startAsync %s ------ ", def.ID.c_str());
 }
@@ -89,7 +83,7 @@ void TexturesMgr::asyncOver() {
         startAsync();
         return;
     }
-    defaultPixelFormat = savedPixelFormat_;
+    eng::Texture2D::setDefaultAlphaPixelFormat(savedPixelFormat_);
     eng::log("------ all async finish ------");
     eng::NotificationCenter::getInstance()->postNotification("NOTIFICATION_RES_ASYNC_OVER");
 }

@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-// The pixel format new textures are made in. Our textures are all RGBA8888 in memory; the
-// setting is what a phone's renderer would be told.
-enum class TexturePixelFormat { RGBA8888, RGBA4444 };
+#include "engine/Texture2D.h"
 
 class TexturesMgr {
 public:
@@ -41,10 +39,6 @@ public:
     bool isLoading() const { return isLoading_; }
     float getElapsed() const { return elapsed_; }
 
-    // The format for new textures, as the preloader sets it per image.
-    static TexturePixelFormat getDefaultPixelFormat();
-    static void setDefaultPixelFormat(TexturePixelFormat format);
-
     TexturesMgr(const TexturesMgr&) = delete;
     TexturesMgr& operator=(const TexturesMgr&) = delete;
 
@@ -53,7 +47,8 @@ private:
 
     std::vector<TextureDef> defs_;
     std::list<TextureDef> queue_;  // the front one is loading
-    TexturePixelFormat savedPixelFormat_ = TexturePixelFormat::RGBA8888;
+    // The engine's default format for new textures when load() was called; restored at the end.
+    eng::Texture2D::PixelFormat savedPixelFormat_ = eng::Texture2D::PixelFormat::DEFAULT;
     bool isLoading_ = false;
     float elapsed_ = 0.0f;  // since the current image's load started
 };

@@ -17,6 +17,9 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
+using PixelFormat = eng::Texture2D::PixelFormat;
+PixelFormat defaultFormat() { return eng::Texture2D::getDefaultAlphaPixelFormat(); }
+
 // The preloader over the sample table and art, with the texture cache's async answers given
 // by hand: nothing arrives until deliver().
 class TexturesMgrTest : public testing_support::Harness {
@@ -25,7 +28,7 @@ protected:
         Harness::SetUp();
         eng::TextureCache::destroyInstance();
         eng::SpriteFrameCache::destroyInstance();
-        TexturesMgr::setDefaultPixelFormat(TexturePixelFormat::RGBA8888);
+        eng::Texture2D::setDefaultAlphaPixelFormat(PixelFormat::RGBA8888);
         eng::NotificationCenter::getInstance()->addObserver(
             this, [this](eng::Ref*) { ++finished; }, "NOTIFICATION_RES_ASYNC_OVER", nullptr);
     }
@@ -50,11 +53,11 @@ TEST_F(TexturesMgrTest, TheTableGivesEachImageItsTypeAndFormat) {
 
 TEST_F(TexturesMgrTest, ImagesLoadOneByOneInTheirFormatsAndTheFormatIsRestored) {
     auto* textures = TexturesMgr::getInstance();
-    TexturesMgr::setDefaultPixelFormat(TexturePixelFormat::RGBA4444);  // in force before the load
+    eng::Texture2D::setDefaultAlphaPixelFormat(PixelFormat::RGB565);  // in force before the load
     textures->load({"shop_sheet", "preload_bg"});
 
     EXPECT_TRUE(textures->isLoading());
-    EXPECT_EQ(TexturesMgr::getDefaultPixelFormat(), TexturePixelFormat::RGBA4444);
+    EXPECT_EQ(defaultFormat(), PixelFormat::RGBA4444);
     EXPECT_EQ(pending(), 1u) << "one image at a time";
     EXPECT_TRUE(textures->isContainTexture("shop_sheet"));
     EXPECT_TRUE(textures->isContainTexture("preload_bg"));
@@ -63,13 +66,17 @@ TEST_F(TexturesMgrTest, ImagesLoadOneByOneInTheirFormatsAndTheFormatIsRestored) 
     deliver();
     EXPECT_FALSE(textures->isContainTexture("shop_sheet"));
     EXPECT_TRUE(eng::SpriteFrameCache::getInstance()->hasSpriteFrame("shop_gold_1.png")) << "its sheet is added";
-    EXPECT_EQ(TexturesMgr::getDefaultPixelFormat(), TexturePixelFormat::RGBA8888);
+    EXPECT_EQ(defaultFormat(), PixelFormat::RGBA8888);
     EXPECT_EQ(finished, 0);
 
     deliver();
     EXPECT_FALSE(textures->isContainTexture("preload_bg"));
-    EXPECT_NE(eng::TextureCache::getInstance()->getTextureForKey("preload_bg.png"), nullptr);
-    EXPECT_EQ(TexturesMgr::getDefaultPixelFormat(), TexturePixelFormat::RGBA4444);
+    auto* cache = eng::TextureCache::getInstance();
+    ASSERT_NE(cache->getTextureForKey("shop_sheet.png"), nullptr);
+    EXPECT_EQ(cache->getTextureForKey("shop_sheet.png")->getPixelFormat(), PixelFormat::RGBA4444);
+    ASSERT_NE(cache->getTextureForKey("preload_bg.png"), nullptr);
+    EXPECT_EQ(cache->getTextureForKey("preload_bg.png")->getPixelFormat(), PixelFormat::RGBA8888);
+    EXPECT_EQ(defaultFormat(), PixelFormat::RGB565);
     EXPECT_EQ(finished, 1);
     EXPECT_FALSE(textures->isLoading());
 
@@ -130,11 +137,11 @@ TEST_F(TexturesMgrTest, AnEmptyListFinishesAtOnce) {
 
 TEST_F(TexturesMgrTest, AnImageWithoutARowStillLoadsInThirtyTwoBits) {
     auto* textures = TexturesMgr::getInstance();
-    TexturesMgr::setDefaultPixelFormat(TexturePixelFormat::RGBA4444);
+    eng::Texture2D::setDefaultAlphaPixelFormat(PixelFormat::RGBA4444);
     eng::LogCapture log;
     textures->load({"res/preload_bg"});
     EXPECT_TRUE(log.contains("\"res/preload_bg\" has no row"));
-    EXPECT_EQ(TexturesMgr::getDefaultPixelFormat(), TexturePixelFormat::RGBA8888);
+    EXPECT_EQ(defaultFormat(), PixelFormat::RGBA8888);
     EXPECT_TRUE(textures->isContainTexture("res/preload_bg"));
     deliver();
     EXPECT_NE(eng::TextureCache::getInstance()->getTextureForKey("res/preload_bg.png"), nullptr);
