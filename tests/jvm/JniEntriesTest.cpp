@@ -91,11 +91,21 @@ TEST_F(JniEntriesTest, VideoClosedResumesAudioOutsideARun) {
     }
 }
 
+TEST_F(JniEntriesTest, VideoCompletedDuringARunStillPosts) {
+    runScene(126);
+    fromJava("videoCompleted", "(Z)V", JNI_TRUE);
+    step(12);
+    EXPECT_EQ(posted, (std::vector<std::string>{"NOTIFICATION_VIDEO_COMPLETED"}));
+    EXPECT_FALSE(audioResumed());
+}
+
 TEST_F(JniEntriesTest, VideoCompletedWithoutASceneDoesNothing) {
     fromJava("videoCompleted", "(Z)V", JNI_TRUE);
+    fromJava("videoCompleted", "(Z)V", JNI_FALSE);
     fromJava("adClosed", "()V");
     step(30);
     EXPECT_TRUE(posted.empty());
+    EXPECT_FALSE(audioResumed());
 }
 
 TEST_F(JniEntriesTest, ShareSuccessPostsAtOnce) {
