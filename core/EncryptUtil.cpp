@@ -57,6 +57,11 @@ bool EncryptUtil::writeToFile(const eng::Data& data, const std::string& fullPath
         return eng::FileUtils::writeFileAtomically(fullPath, data.getBytes(), data.getSize());
     }
     std::string text = encipher(data.getBytes(), data.getSize());
+    if (text.empty() && !data.isNull()) {
+        // The cipher failed: an empty file would replace the player's data.
+        eng::log("%s not written: enciphering failed; the old file is kept", fullPath.c_str());
+        return false;
+    }
     return eng::FileUtils::writeFileAtomically(fullPath, text.data(), text.size());
 }
 
