@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,8 @@ TEST_F(CollectionTablesTest, SampleTablesAnswerByIdAndNullForUnknownIds) {
     EXPECT_EQ(role->Role_Name, "Eva");
     EXPECT_GT(role->DIAMOUND_NUMBER, 0);
 
-    auto* price = RafflePriceInfoMsg::getInstance()->getRaffleInfo(2);
+    // Step 1 prices every draw of a new save: it must cost something.
+    auto* price = RafflePriceInfoMsg::getInstance()->getRaffleInfo(1);
     ASSERT_NE(price, nullptr);
     EXPECT_EQ(price->Expend_Dia, 10);
     EXPECT_EQ(price->Expend_gold, 1000);
@@ -88,6 +90,21 @@ TEST_F(CollectionTablesTest, PrizesByTypeLeaveOutFragmentsOfWhatIsOpen) {
 
     EXPECT_EQ(prizes->getLevelImageName(5), "raffle_level_fragment.png");
     EXPECT_EQ(prizes->getLevelImageName(77), "");
+}
+
+TEST_F(CollectionTablesTest, SamplePrizeAmountsAreTwoNumbers) {
+    // The lottery scores a prize from "a,b" (a plus a random number below b), so every prize
+    // needs both numbers.
+    auto* prizes = RaffleRewardsMsg::getInstance();
+    for (int id = 1; id < prizes->rowCount; ++id) {
+        auto* prize = prizes->getRaffleInfo(id);
+        ASSERT_NE(prize, nullptr) << id;
+        int a = 0, b = 0;
+        char end = 0;
+        EXPECT_EQ(std::sscanf(prize->Award_Sum.c_str(), "%d,%d%c", &a, &b, &end), 2) << prize->Award_Sum;
+        EXPECT_GE(b, 1) << prize->Award_Sum;
+        EXPECT_LE(a + b - 1, 1000) << prize->Award_Sum << ": larger amounts are paid as 1";
+    }
 }
 
 TEST_F(CollectionTablesTest, RewardRowCountIncludesTheHeader) {
