@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "tests/support/Harness.h"
 
@@ -312,6 +313,18 @@ TEST_F(LevelLoaderTest, TutorialLevelLoads) {
     EXPECT_GT(loader.noteTotal(), 0);
     EXPECT_EQ(total(loader.mapBuckets()), 5u);
     EXPECT_FALSE(log.contains("dropped")) << (log.lines().empty() ? "" : log.lines().back());
+}
+
+// The loading scene preloads every sound the chart names; each must be among the assets.
+TEST_F(LevelLoaderTest, EverySoundOfTheSampleLevelsExists) {
+    for (int level : {0, 1}) {
+        LevelLoader loader(level, false, kScreen);
+        loader.initMusic();
+        ASSERT_FALSE(loader.soundPaths().empty());
+        for (const std::string& path : loader.soundPaths()) {
+            EXPECT_NE(eng::FileUtils::getInstance()->fullPathForFilename(path), "") << "level " << level << ": " << path;
+        }
+    }
 }
 
 }  // namespace
