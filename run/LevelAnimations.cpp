@@ -139,11 +139,11 @@ LevelAnimationSpec ornamentSpec(const OrnamentRow& row) {
 }  // namespace
 
 std::vector<LevelAnimationSpec> levelAnimationSpecs(int levelId, int roleId) {
-    std::vector<LevelAnimationSpec> specs;
+    std::vector<LevelAnimationSpec> entries;
 
     LevelAnimationSpec pick{"pickEffect", {}, 0.05f, false};
     for (int i = 1; i <= 4; ++i) pick.frames.push_back({formatString("image/RoleEffect/pickEffect_%d.png", i), {403, 403}});
-    specs.push_back(pick);
+    entries.push_back(pick);
 
     LevelAnimationSpec death{"roleDeath", {}, 0.05f, false};
     for (int i = 1; i <= kRoleDeathFrames; ++i) {
@@ -152,13 +152,13 @@ std::vector<LevelAnimationSpec> levelAnimationSpecs(int levelId, int roleId) {
                                 {}});
     }
     LevelAnimationSpec revive{"roleRevive", {death.frames.rbegin(), death.frames.rend()}, 0.1f, false};
-    specs.push_back(death);
-    specs.push_back(revive);
+    entries.push_back(death);
+    entries.push_back(revive);
 
     for (const OrnamentRow& row : kOrnaments) {
-        if (row.level == levelId) specs.push_back(ornamentSpec(row));
+        if (row.level == levelId) entries.push_back(ornamentSpec(row));
     }
-    return specs;
+    return entries;
 }
 
 int loadLevelAnimations(int levelId, int roleId) {

@@ -14,22 +14,22 @@
 
 namespace {
 
-const LevelAnimationSpec* find(const std::vector<LevelAnimationSpec>& specs, const std::string& key) {
-    for (const LevelAnimationSpec& spec : specs) {
-        if (spec.key == key) return &spec;
+const LevelAnimationSpec* find(const std::vector<LevelAnimationSpec>& entries, const std::string& key) {
+    for (const LevelAnimationSpec& entry : entries) {
+        if (entry.key == key) return &entry;
     }
     return nullptr;
 }
 
-std::vector<std::string> names(const LevelAnimationSpec& spec) {
+std::vector<std::string> names(const LevelAnimationSpec& entry) {
     std::vector<std::string> out;
-    for (const AnimationFrameRef& ref : spec.frames) out.push_back(ref.name);
+    for (const AnimationFrameRef& ref : entry.frames) out.push_back(ref.name);
     return out;
 }
 
-std::vector<std::string> keys(const std::vector<LevelAnimationSpec>& specs) {
+std::vector<std::string> keys(const std::vector<LevelAnimationSpec>& entries) {
     std::vector<std::string> out;
-    for (const LevelAnimationSpec& spec : specs) out.push_back(spec.key);
+    for (const LevelAnimationSpec& entry : entries) out.push_back(entry.key);
     return out;
 }
 
@@ -43,9 +43,9 @@ TEST(LevelAnimationsTest, LevelsWithoutOrnamentsGetOnlyTheSharedEntries) {
 }
 
 TEST(LevelAnimationsTest, RoleDeathUsesTheRolesOwnFirstFramesAndReviveIsItBackwards) {
-    std::vector<LevelAnimationSpec> specs = levelAnimationSpecs(0, 3);
-    const LevelAnimationSpec* death = find(specs, "roleDeath");
-    const LevelAnimationSpec* revive = find(specs, "roleRevive");
+    std::vector<LevelAnimationSpec> entries = levelAnimationSpecs(0, 3);
+    const LevelAnimationSpec* death = find(entries, "roleDeath");
+    const LevelAnimationSpec* revive = find(entries, "roleRevive");
     ASSERT_TRUE(death && revive);
     std::vector<std::string> expected = {"roleDeath_3_1.png", "roleDeath_3_2.png", "roleDeath_3_3.png",
                                          "roleDeath_3_4.png"};
@@ -57,7 +57,7 @@ TEST(LevelAnimationsTest, RoleDeathUsesTheRolesOwnFirstFramesAndReviveIsItBackwa
     EXPECT_EQ(revive->delay, 0.1f);
     EXPECT_FALSE(revive->loopForever);
 
-    const LevelAnimationSpec* pick = find(specs, "pickEffect");
+    const LevelAnimationSpec* pick = find(entries, "pickEffect");
     ASSERT_TRUE(pick);
     ASSERT_EQ(pick->frames.size(), 4u);
     EXPECT_EQ(pick->frames[3].name, "image/RoleEffect/pickEffect_4.png");
@@ -85,12 +85,12 @@ TEST(LevelAnimationsTest, OrnamentEntriesFollowTheTable) {
          0.15f, true},
     };
     for (const Case& c : cases) {
-        std::vector<LevelAnimationSpec> specs = levelAnimationSpecs(c.level, 1);
-        const LevelAnimationSpec* spec = find(specs, c.key);
-        ASSERT_TRUE(spec) << c.key;
-        EXPECT_EQ(names(*spec), c.frames) << c.key;
-        EXPECT_EQ(spec->delay, c.delay) << c.key;
-        EXPECT_EQ(spec->loopForever, c.loopForever) << c.key;
+        std::vector<LevelAnimationSpec> entries = levelAnimationSpecs(c.level, 1);
+        const LevelAnimationSpec* entry = find(entries, c.key);
+        ASSERT_TRUE(entry) << c.key;
+        EXPECT_EQ(names(*entry), c.frames) << c.key;
+        EXPECT_EQ(entry->delay, c.delay) << c.key;
+        EXPECT_EQ(entry->loopForever, c.loopForever) << c.key;
     }
 
     std::vector<LevelAnimationSpec> level5 = levelAnimationSpecs(5, 1);
