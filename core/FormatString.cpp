@@ -156,6 +156,8 @@ std::string formatChecked(const char* format, const std::vector<FormatArg>& args
         }
         ++next;
     }
+    // The text ends at its first zero byte (a %c of 0), as a C string would.
+    out.resize(std::strlen(out.c_str()));
     return out;
 }
 

@@ -24,6 +24,7 @@ TEST(FormatStringTest, FormatsLikePrintfWhenConversionsMatch) {
         {formatString("%x %X %o", 255, 255u, 8), "ff FF 10"},
         {formatString("%x", -1), "ffffffff"},
         {formatString("%c%c", 'o', 'k'), "ok"},
+        {formatString("a%cb", 0), "a"},  // the text ends at its first zero byte
         {formatString("%lld", 9000000000LL), "9000000000"},
         {formatString("%d", 9000000000LL), "9000000000"},  // length follows the value, not the format
         {formatString("%hhd", 300), "44"},
