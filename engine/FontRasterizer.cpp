@@ -74,6 +74,8 @@ void FontRasterizer::destroyInstance() {
 
 const char* FontRasterizer::systemFontPath() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
 
+const char* FontRasterizer::fallbackFontPath() { return "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"; }
+
 FontRasterizer::FontRasterizer() {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) {
@@ -121,17 +123,38 @@ FontRasterizer::Face* FontRasterizer::faceFor(const std::string& fontName) {
     return result->face ? result : nullptr;
 }
 
+FontRasterizer::Face* FontRasterizer::fallbackFace() {
+    if (!library_) return nullptr;
+    auto found = faces_.find(fallbackFontPath());
+    if (found != faces_.end()) return found->second->face ? found->second.get() : nullptr;
+    auto face = std::make_unique<Face>();
+    if (!FileUtils::getInstance()->isFileExist(fallbackFontPath()) ||
+        FT_New_Face(static_cast<FT_Library>(library_), fallbackFontPath(), 0, &face->face) != 0) {
+        log("FontRasterizer: no fallback font at %s; characters the font lacks draw as boxes", fallbackFontPath());
+        face->face = nullptr;
+    }
+    Face* result = face.get();
+    faces_[fallbackFontPath()] = std::move(face);
+    return result->face ? result : nullptr;
+}
+
 const FontRasterizer::Glyph* FontRasterizer::glyph(Face* face, int pixelSize, char32_t codepoint) {
     auto key = std::make_pair(pixelSize, codepoint);
     auto found = face->glyphs.find(key);
     if (found != face->glyphs.end()) return &found->second;
     Glyph& g = face->glyphs[key];
-    if (face->currentSize != pixelSize) {
-        FT_Set_Pixel_Sizes(face->face, 0, pixelSize);
-        face->currentSize = pixelSize;
+    // Characters the font lacks (Chinese in the Latin system font) come from the fallback font.
+    Face* source = face;
+    if (FT_Get_Char_Index(face->face, codepoint) == 0) {
+        Face* fallback = fallbackFace();
+        if (fallback && fallback != face && FT_Get_Char_Index(fallback->face, codepoint) != 0) source = fallback;
     }
-    if (FT_Load_Char(face->face, codepoint, FT_LOAD_RENDER) != 0) return &g;
-    FT_GlyphSlot slot = face->face->glyph;
+    if (source->currentSize != pixelSize) {
+        FT_Set_Pixel_Sizes(source->face, 0, pixelSize);
+        source->currentSize = pixelSize;
+    }
+    if (FT_Load_Char(source->face, codepoint, FT_LOAD_RENDER) != 0) return &g;
+    FT_GlyphSlot slot = source->face->glyph;
     g.width = static_cast<int>(slot->bitmap.width);
     g.height = static_cast<int>(slot->bitmap.rows);
     g.left = slot->bitmap_left;

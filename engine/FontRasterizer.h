@@ -1,6 +1,7 @@
 // Text to pixels through FreeType: measures and renders UTF-8 text, with lines, wrapping and
 // alignment. Sizes are pixels (points at content scale 1). A font name is a TTF among the
-// assets, else a system font (DejaVu Sans stands in for every system font name). Singleton;
+// assets, else a system font (DejaVu Sans stands in for every system font name); characters a
+// font lacks come from a fallback font with Chinese glyphs. Singleton;
 // it owns the FreeType faces and a glyph cache.
 #pragma once
 
@@ -41,6 +42,8 @@ public:
     // The file a font name resolves to (empty when not even the system font is installed).
     std::string resolveFont(const std::string& fontName) const;
     static const char* systemFontPath();
+    // Where characters the chosen font lacks are looked up (a font with Chinese glyphs).
+    static const char* fallbackFontPath();
 
 private:
     FontRasterizer();
@@ -65,6 +68,7 @@ private:
     };
 
     Face* faceFor(const std::string& fontName);
+    Face* fallbackFace();
     const Glyph* glyph(Face* face, int pixelSize, char32_t codepoint);
     bool layout(const std::string& utf8, const Style& style, Layout& out);
 

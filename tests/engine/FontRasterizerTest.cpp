@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/FileUtils.h"
 #include "engine/FontRasterizer.h"
 #include "tests/support/Harness.h"
 
@@ -75,6 +76,26 @@ TEST_F(FontRasterizerTest, AnAssetFontIsPreferredAndBrokenTextStillRenders) {
               Font::getInstance()->measure("x", [] { auto s = style(20); s.fontName = "none.ttf"; return s; }()));
     // Invalid UTF-8 becomes replacement glyphs, not a crash or an empty label.
     EXPECT_GT(Font::getInstance()->measure("a\xff\xfe" "b", style(20)).width, 0);
+}
+
+TEST_F(FontRasterizerTest, ChineseComesFromTheFallbackFont) {
+    if (!eng::FileUtils::getInstance()->isFileExist(Font::fallbackFontPath())) {
+        GTEST_SKIP() << "no fallback font at " << Font::fallbackFontPath() << " (scripts/setup installs it)";
+    }
+    // Two characters the Latin font lacks: as missing-glyph boxes they would draw alike.
+    auto ink = [](const std::string& text) {
+        eng::Image* image = Font::getInstance()->render(text, style(32), eng::Color4B::WHITE);
+        std::vector<unsigned char> alpha;
+        if (!image) return alpha;
+        for (int y = 0; y < image->getHeight(); ++y)
+            for (int x = 0; x < image->getWidth(); ++x) alpha.push_back(image->getPixel(x, y).a);
+        image->release();
+        return alpha;
+    };
+    std::vector<unsigned char> gold = ink("金"), coin = ink("币");
+    ASSERT_FALSE(gold.empty());
+    EXPECT_NE(gold, coin);
+    EXPECT_GT(Font::getInstance()->measure("金币", style(32)).width, 50);  // two full-width glyphs
 }
 
 }  // namespace
