@@ -156,7 +156,7 @@ void AVOSConfigMgr::loadRedpackJson(const Json::Value& accounts) {
     }
     // A random order: each pick is taken out of what is left.
     while (!collected.empty()) {
-        size_t pick = eng::Random::rand() % collected.size();
+        size_t pick = eng::Random::nextInt() % collected.size();
         redPackInfo.accounts.push_back(collected[pick]);
         collected.erase(collected.begin() + static_cast<long>(pick));
     }
@@ -178,5 +178,5 @@ std::string AVOSConfigMgr::getRedPackPkgeName() const {
 std::string AVOSConfigMgr::getRedpackStr() const {
     const auto& accounts = redPackInfo.accounts;
     if (accounts.empty()) return std::string(kBuiltInRedpackText) + build_settings::kRedpackClaimCode;
-    return accounts[eng::Random::rand() % accounts.size()];
+    return accounts[eng::Random::nextInt() % accounts.size()];
 }

@@ -145,7 +145,7 @@ void AppDelegate::doNotice() {
     if (now - last < kNoticeSeconds) return;
     settings()->setDoubleForKey("LAST_NOTICE_TIME", static_cast<double>(now));
     if (last == 0) return;  // the first check only starts the clock
-    int r = eng::Random::rand() % 5;
+    int r = eng::Random::nextInt() % 5;
     __Notification::localNotification(TextMgr::VALUE(formatString("TID_ADS_%d", r)),
                                       static_cast<int>(kNoticeSeconds), "");
 }

@@ -18,18 +18,18 @@ enum class Good { Level, Role, Gold };
 
 }  // namespace
 
-int GameHelper::randConcessionsGoldNumber() { return kGoldAmounts[eng::Random::arc4random() & 3]; }
+int GameHelper::randConcessionsGoldNumber() { return kGoldAmounts[eng::Random::nextU32() & 3]; }
 
 std::string GameHelper::randConcessionsDiscount() {
-    return kDiscountLabels[eng::Random::arc4random() % std::size(kDiscountLabels)];
+    return kDiscountLabels[eng::Random::nextU32() % std::size(kDiscountLabels)];
 }
 
 int GameHelper::drawConcessionsId(const std::vector<int>& candidates, const std::vector<int>& stored) {
     if (candidates.empty()) return -1;
-    int pick = candidates[eng::Random::arc4random() % candidates.size()];
+    int pick = candidates[eng::Random::nextU32() % candidates.size()];
     if (stored.empty()) return pick;
     for (int tries = 0; pick == stored.front() && tries < kMaxRedraws; ++tries) {
-        pick = candidates[eng::Random::arc4random() % candidates.size()];
+        pick = candidates[eng::Random::nextU32() % candidates.size()];
     }
     if (pick == stored.front()) {
         eng::log("GameHelper: no discount-pack candidate other than %d after %d draws; offering it again",
@@ -56,7 +56,7 @@ ConcessionsInfo GameHelper::drawConcessionsInfo(const std::vector<int>& lockedLe
     for (int good = 0; good < 2; ++good) {
         const bool levelLeft = pack.levelID.size() < lockedLevels.size();
         const bool roleLeft = pack.roleID.size() < lockedRoles.size();
-        const uint32_t k = eng::Random::arc4random() % 10;
+        const uint32_t k = eng::Random::nextU32() % 10;
         Good kind = Good::Gold;
         if (k <= 3) {
             kind = levelLeft ? Good::Level : roleLeft ? Good::Role : Good::Gold;

@@ -78,7 +78,7 @@ std::string GameHelper::getChannelName(int n) { return nameAt(kChannelNames, n, 
 
 eng::Color3B GameHelper::getColor() {
     static constexpr eng::Color3B kColors[3] = {{63, 239, 255}, {63, 255, 199}, {179, 133, 255}};
-    return kColors[eng::Random::arc4random() % 3];
+    return kColors[eng::Random::nextU32() % 3];
 }
 
 eng::Color3B GameHelper::getLevelBgColor(int index) {

@@ -33,7 +33,7 @@ void UserData::destroyInstance() {
 UserData::UserData() : document(Json::objectValue) {
     load();
     // The cover of the world-level cell changes from one app start to the next.
-    worldCoverIndex = static_cast<int>(eng::Random::arc4random() % 5) + 1;
+    worldCoverIndex = static_cast<int>(eng::Random::nextU32() % 5) + 1;
 }
 
 UserData::~UserData() = default;

@@ -61,8 +61,8 @@ void CoinFlyUI::onEnter() {
         }
         const uint32_t w = static_cast<uint32_t>(piece->getContentSize().width);
         auto offset = [w] {
-            int d = w > 0 ? static_cast<int>(eng::Random::arc4random() % w) : 0;
-            return eng::Random::arc4random() % 2 == 1 ? -d : d;
+            int d = w > 0 ? static_cast<int>(eng::Random::nextU32() % w) : 0;
+            return eng::Random::nextU32() % 2 == 1 ? -d : d;
         };
         float dx = static_cast<float>(offset());
         float dy = static_cast<float>(offset());

@@ -140,7 +140,7 @@ const DailyTaskCfg* DailyTasksMgr::drawFreeRow() const {
         if (!isCurTasksContains(row)) free.push_back(&row);
     }
     if (free.empty()) return nullptr;
-    return free[eng::Random::arc4random() % free.size()];
+    return free[eng::Random::nextU32() % free.size()];
 }
 
 DailyTaskCfg DailyTasksMgr::getTasksCfg(std::string id) const {

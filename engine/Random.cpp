@@ -17,9 +17,9 @@ void Random::seedFromSystem() {
     engine().seed(device());
 }
 
-int Random::rand() { return static_cast<int>(engine()() & 0x7fffffffu); }
+int Random::nextInt() { return static_cast<int>(engine()() & 0x7fffffffu); }
 
-uint32_t Random::arc4random() { return static_cast<uint32_t>(engine()()); }
+uint32_t Random::nextU32() { return static_cast<uint32_t>(engine()()); }
 
 int Random::range(int low, int high) {
     if (high <= low) return low;

@@ -11,10 +11,10 @@ public:
     // Seeds from the system's entropy (the host does this at start).
     static void seedFromSystem();
 
-    // 0 .. 0x7fffffff, like rand() with a 31-bit RAND_MAX.
-    static int rand();
-    // 0 .. 2^32 - 1, like arc4random().
-    static uint32_t arc4random();
+    // 0 .. 0x7fffffff: in place of rand() with a 31-bit RAND_MAX.
+    static int nextInt();
+    // 0 .. 2^32 - 1: in place of arc4random().
+    static uint32_t nextU32();
     // A uniform integer in [low, high] (both included); low when high < low.
     static int range(int low, int high);
     // A uniform real in [0, 1).

@@ -124,7 +124,7 @@ void GameStartLayer::lotteryDraw() {
     for (int n = 1; n <= 33; ++n) numberPool.push_back(n);
     std::vector<int> drawn;
     for (int i = 0; i < 6; ++i) {
-        const size_t index = eng::Random::arc4random() % numberPool.size();
+        const size_t index = eng::Random::nextU32() % numberPool.size();
         drawn.push_back(numberPool[index]);
         numberPool.erase(numberPool.begin() + static_cast<long>(index));
     }
