@@ -141,18 +141,21 @@ bool JniHelper::clearException(JNIEnv* env, const char* className, const char* m
     return true;
 }
 
-bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* className, const char* methodName,
-                                    const char* signature) {
-    JNIEnv* env = getEnv();
+namespace {
+// Class and method lookup shared by static and instance methods; a failed lookup clears the
+// Java error it raised and leaves no local reference behind.
+bool lookUpMethod(JNIEnv* env, JniMethodInfo& info, const char* className, const char* methodName,
+                  const char* signature, bool isStatic) {
     if (!env || !className || !methodName || !signature) return false;
     jclass cls = env->FindClass(className);
     if (!cls) {
-        clearException(env);
+        JniHelper::clearException(env);
         return false;
     }
-    jmethodID method = env->GetStaticMethodID(cls, methodName, signature);
+    jmethodID method = isStatic ? env->GetStaticMethodID(cls, methodName, signature)
+                                : env->GetMethodID(cls, methodName, signature);
     if (!method) {
-        clearException(env);
+        JniHelper::clearException(env);
         env->DeleteLocalRef(cls);
         return false;
     }
@@ -161,26 +164,16 @@ bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* className, 
     info.methodID = method;
     return true;
 }
+}  // namespace
+
+bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* className, const char* methodName,
+                                    const char* signature) {
+    return lookUpMethod(getEnv(), info, className, methodName, signature, true);
+}
 
 bool JniHelper::getMethodInfo(JniMethodInfo& info, const char* className, const char* methodName,
                               const char* signature) {
-    JNIEnv* env = getEnv();
-    if (!env || !className || !methodName || !signature) return false;
-    jclass cls = env->FindClass(className);
-    if (!cls) {
-        clearException(env);
-        return false;
-    }
-    jmethodID method = env->GetMethodID(cls, methodName, signature);
-    if (!method) {
-        clearException(env);
-        env->DeleteLocalRef(cls);
-        return false;
-    }
-    info.env = env;
-    info.classID = cls;
-    info.methodID = method;
-    return true;
+    return lookUpMethod(getEnv(), info, className, methodName, signature, false);
 }
 
 std::string JniHelper::jstring2string(JNIEnv* env, jstring text) {
