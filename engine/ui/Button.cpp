@@ -136,6 +136,36 @@ void Button::onPressStateChangedToDisabled() {
     show(disabledLoaded_ ? disabled_ : normal_, 1.0f);
 }
 
+Widget* Button::createCloneInstance() {
+    return Button::create();
+}
+
+void Button::copySpecialProperties(Widget* widget) {
+    auto* model = static_cast<Button*>(widget);
+    normal_->copyLook(model->normal_);
+    pressed_->copyLook(model->pressed_);
+    disabled_->copyLook(model->disabled_);
+    normalLoaded_ = model->normalLoaded_;
+    pressedLoaded_ = model->pressedLoaded_;
+    disabledLoaded_ = model->disabledLoaded_;
+    normalFile_ = model->normalFile_;
+    pressedFile_ = model->pressedFile_;
+    disabledFile_ = model->disabledFile_;
+    scale9Enabled_ = model->scale9Enabled_;
+    pressedActionEnabled_ = model->pressedActionEnabled_;
+    zoomScale_ = model->zoomScale_;
+    titleFont_ = model->titleFont_;
+    titleFontSize_ = model->titleFontSize_;
+    titleColor_ = model->titleColor_;
+    if (model->title_) {
+        setTitleFontName(titleFont_);
+        setTitleFontSize(titleFontSize_);
+        setTitleColor(titleColor_);
+        setTitleText(model->getTitleText());
+    }
+    layoutRenderers();
+}
+
 void Button::ensureTitle() {
     if (title_) return;
     title_ = Label::createWithSystemFont("", titleFont_, titleFontSize_);

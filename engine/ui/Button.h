@@ -64,6 +64,8 @@ public:
     Size getVirtualRendererSize() const override;
 
 protected:
+    Widget* createCloneInstance() override;
+    void copySpecialProperties(Widget* model) override;
     void onPressStateChangedToNormal() override;
     void onPressStateChangedToPressed() override;
     void onPressStateChangedToDisabled() override;

@@ -234,4 +234,39 @@ void Slider::layoutRenderers() {
     ball_->setPosition(size.width * fraction, size.height / 2);
 }
 
+// ---- Copies
+
+Widget* CheckBox::createCloneInstance() {
+    return CheckBox::create();
+}
+
+void CheckBox::copySpecialProperties(Widget* widget) {
+    auto* model = static_cast<CheckBox*>(widget);
+    background_->copyLook(model->background_);
+    backgroundSelected_->copyLook(model->backgroundSelected_);
+    cross_->copyLook(model->cross_);
+    backgroundDisabled_->copyLook(model->backgroundDisabled_);
+    crossDisabled_->copyLook(model->crossDisabled_);
+    backgroundSelectedLoaded_ = model->backgroundSelectedLoaded_;
+    backgroundDisabledLoaded_ = model->backgroundDisabledLoaded_;
+    crossDisabledLoaded_ = model->crossDisabledLoaded_;
+    callback_ = model->callback_;
+    setSelected(model->selected_);
+}
+
+Widget* Slider::createCloneInstance() {
+    return Slider::create();
+}
+
+void Slider::copySpecialProperties(Widget* widget) {
+    auto* model = static_cast<Slider*>(widget);
+    bar_->copyLook(model->bar_);
+    progress_->copyLook(model->progress_);
+    ball_->copyLook(model->ball_);
+    maxPercent_ = model->maxPercent_;
+    percent_ = model->percent_;
+    callback_ = model->callback_;
+    layoutRenderers();
+}
+
 }  // namespace eng::ui

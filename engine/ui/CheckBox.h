@@ -37,6 +37,8 @@ public:
     Scale9Sprite* getFrontCrossRenderer() const { return cross_; }
 
 protected:
+    Widget* createCloneInstance() override;
+    void copySpecialProperties(Widget* model) override;
     void releaseUpEvent() override;
     void onPressStateChangedToNormal() override;
     void onPressStateChangedToPressed() override;
@@ -87,6 +89,8 @@ public:
     void onTouchCancelled(Touch* touch, Event* event) override;
 
 protected:
+    Widget* createCloneInstance() override;
+    void copySpecialProperties(Widget* model) override;
     void onSizeChanged() override;
     Size getContentNaturalSize() const override;
 

@@ -160,4 +160,33 @@ void LoadingBar::updateRenderer() {
     renderer_->setScale(size.width / fullRect_.size.width, fullRect_.size.height > 0 ? size.height / fullRect_.size.height : 1.0f);
 }
 
+Widget* ImageView::createCloneInstance() {
+    return ImageView::create();
+}
+
+void ImageView::copySpecialProperties(Widget* widget) {
+    auto* model = static_cast<ImageView*>(widget);
+    renderer_->copyLook(model->renderer_);
+    file_ = model->file_;
+    type_ = model->type_;
+    scale9Enabled_ = model->scale9Enabled_;
+    layoutRenderer();
+}
+
+Widget* LoadingBar::createCloneInstance() {
+    return LoadingBar::create();
+}
+
+void LoadingBar::copySpecialProperties(Widget* widget) {
+    auto* model = static_cast<LoadingBar*>(widget);
+    renderer_->copyLook(model->renderer_);
+    file_ = model->file_;
+    fullRect_ = model->fullRect_;
+    percent_ = model->percent_;
+    direction_ = model->direction_;
+    scale9Enabled_ = model->scale9Enabled_;
+    capInsets_ = model->capInsets_;
+    updateRenderer();
+}
+
 }  // namespace eng::ui

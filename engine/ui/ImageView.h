@@ -30,6 +30,8 @@ public:
     Size getVirtualRendererSize() const override;
 
 protected:
+    Widget* createCloneInstance() override;
+    void copySpecialProperties(Widget* model) override;
     void onSizeChanged() override;
     Size getContentNaturalSize() const override;
 
@@ -67,6 +69,8 @@ public:
     Node* getVirtualRenderer() override;
 
 protected:
+    Widget* createCloneInstance() override;
+    void copySpecialProperties(Widget* model) override;
     void onSizeChanged() override;
     Size getContentNaturalSize() const override;
 

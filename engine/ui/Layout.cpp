@@ -74,4 +74,28 @@ void Layout::doLayout() {
     }
 }
 
+Widget* Layout::createCloneInstance() {
+    return Layout::create();
+}
+
+void Layout::copySpecialProperties(Widget* widget) {
+    auto* model = static_cast<Layout*>(widget);
+    colorType_ = model->colorType_;
+    colorStart_ = model->colorStart_;
+    colorEnd_ = model->colorEnd_;
+    colorOpacity_ = model->colorOpacity_;
+    colorVector_ = model->colorVector_;
+    backgroundScale9_ = model->backgroundScale9_;
+    removeBackGroundImage();
+    if (model->backgroundImage_) {
+        backgroundImage_ = Scale9Sprite::create();
+        backgroundImage_->copyLook(model->backgroundImage_);
+        backgroundFile_ = model->backgroundFile_;
+        addProtectedChild(backgroundImage_, model->backgroundImage_->getLocalZOrder());
+    }
+    clippingType_ = model->clippingType_;
+    setClippingEnabled(model->clippingEnabled_);
+    layoutType_ = model->layoutType_;
+}
+
 }  // namespace eng::ui

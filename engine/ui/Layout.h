@@ -56,6 +56,8 @@ public:
     void requestDoLayout() { doLayout(); }
 
 protected:
+    Widget* createCloneInstance() override;
+    void copySpecialProperties(Widget* model) override;
     void onSizeChanged() override;
 
 private:

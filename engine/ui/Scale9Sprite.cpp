@@ -109,4 +109,27 @@ bool Scale9Sprite::setImageFrame(const std::string& frameName) {
     return true;
 }
 
+void Scale9Sprite::copyLook(Scale9Sprite* model) {
+    if (model->getTexture()) {
+        preferred_ = false;
+        setSpriteFrame(model->getSpriteFrame());
+    }
+    originalSize_ = model->originalSize_;
+    capInsets_ = model->capInsets_;
+    scale9Enabled_ = model->scale9Enabled_;
+    state_ = model->state_;
+    preferred_ = model->preferred_;
+    preferredSize_ = model->preferredSize_;
+    Sprite::setContentSize(model->getContentSize());
+    setFlippedX(model->isFlippedX());
+    setFlippedY(model->isFlippedY());
+    setBlendFunc(model->getBlendFunc());
+    setAnchorPoint(model->getAnchorPoint());
+    setPosition(model->getPosition());
+    setScale(model->getScaleX(), model->getScaleY());
+    setVisible(model->isVisible());
+    setOpacity(model->getOpacity());
+    setColor(model->getColor());
+}
+
 }  // namespace eng::ui

@@ -42,6 +42,8 @@ public:
     // Shows another image or frame, keeping the preferred size; false when it is missing.
     bool setImage(const std::string& file);
     bool setImageFrame(const std::string& frameName);
+    // Takes over `model`'s picture, slicing, size and look (for widget copies).
+    void copyLook(Scale9Sprite* model);
 
 private:
     void rememberOriginalSize();

@@ -555,4 +555,69 @@ void PageView::onDragEnded() {
     turnTo(target, kTurnTime);
 }
 
+// ---- Copies
+
+Widget* ScrollView::createCloneInstance() {
+    return ScrollView::create();
+}
+
+void ScrollView::copySpecialProperties(Widget* widget) {
+    Layout::copySpecialProperties(widget);
+    auto* model = static_cast<ScrollView*>(widget);
+    direction_ = model->direction_;
+    bounceEnabled_ = model->bounceEnabled_;
+    inertiaEnabled_ = model->inertiaEnabled_;
+    scrollBarEnabled_ = model->scrollBarEnabled_;
+    callback_ = model->callback_;
+    innerSized_ = model->innerSized_;
+    inner_->setContentSize(model->inner_->getContentSize());
+}
+
+void ScrollView::copyClonedWidgetChildren(Widget* widget) {
+    auto* model = static_cast<ScrollView*>(widget);
+    for (Node* child : model->inner_->getChildren()) {
+        auto* content = dynamic_cast<Widget*>(child);
+        if (!content) continue;
+        if (Widget* copy = content->clone()) addChild(copy, copy->getLocalZOrder());
+    }
+    inner_->setPosition(model->inner_->getPosition());
+}
+
+Widget* ListView::createCloneInstance() {
+    return ListView::create();
+}
+
+void ListView::copySpecialProperties(Widget* widget) {
+    ScrollView::copySpecialProperties(widget);
+    auto* model = static_cast<ListView*>(widget);
+    margin_ = model->margin_;
+    gravity_ = model->gravity_;
+    listCallback_ = model->listCallback_;
+}
+
+void ListView::copyClonedWidgetChildren(Widget* widget) {
+    auto* model = static_cast<ListView*>(widget);
+    for (Widget* item : model->getItems()) {
+        if (Widget* copy = item->clone()) pushBackCustomItem(copy);
+    }
+    inner_->setPosition(model->inner_->getPosition());
+}
+
+Widget* PageView::createCloneInstance() {
+    return PageView::create();
+}
+
+void PageView::copySpecialProperties(Widget* widget) {
+    ScrollView::copySpecialProperties(widget);
+    pageCallback_ = static_cast<PageView*>(widget)->pageCallback_;
+}
+
+void PageView::copyClonedWidgetChildren(Widget* widget) {
+    auto* model = static_cast<PageView*>(widget);
+    for (Widget* page : model->getPages()) {
+        if (Widget* copy = page->clone()) addPage(copy);
+    }
+    setCurrentPageIndex(model->current_);
+}
+
 }  // namespace eng::ui

@@ -84,6 +84,9 @@ public:
     void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) override;
 
 protected:
+    Widget* createCloneInstance() override;
+    void copySpecialProperties(Widget* model) override;
+    void copyClonedWidgetChildren(Widget* model) override;
     void onSizeChanged() override;
     // The inner container's lowest and highest allowed positions.
     Vec2 minimumPosition() const;
@@ -146,6 +149,11 @@ public:
     void removeAllChildrenWithCleanup(bool cleanup) override;
     void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) override;
 
+protected:
+    Widget* createCloneInstance() override;
+    void copySpecialProperties(Widget* model) override;
+    void copyClonedWidgetChildren(Widget* model) override;
+
 private:
     // Drops items that left the inner container by another way (removeFromParent).
     void pruneItems() const;
@@ -186,6 +194,9 @@ public:
     using ScrollView::addEventListener;
 
 protected:
+    Widget* createCloneInstance() override;
+    void copySpecialProperties(Widget* model) override;
+    void copyClonedWidgetChildren(Widget* model) override;
     void onSizeChanged() override;
     void onDragEnded() override;
 

@@ -387,4 +387,73 @@ void TextField::releaseUpEvent() {
     attachWithIME();
 }
 
+// ---- Copies
+
+namespace {
+
+// Outline, shadow and alignment live on the label; fonts and text are copied by the widgets.
+void copyLabelLook(Label* to, const Label* from) {
+    to->setTextColor(from->getTextColor());
+    if (from->isOutlineEnabled()) to->enableOutline(from->getOutlineColor(), from->getOutlineSize());
+    if (from->isShadowEnabled()) to->enableShadow(from->getShadowColor(), from->getShadowOffset());
+    to->setAlignment(from->getHorizontalAlignment(), from->getVerticalAlignment());
+}
+
+}  // namespace
+
+Widget* Text::createCloneInstance() {
+    return Text::create();
+}
+
+void Text::copySpecialProperties(Widget* widget) {
+    auto* model = static_cast<Text*>(widget);
+    setFontName(model->fontName_);
+    setFontSize(model->fontSize_);
+    copyLabelLook(label_, model->label_);
+    const Size area = model->getTextAreaSize();
+    if (area.width > 0 || area.height > 0) setTextAreaSize(area);
+    setString(model->getString());
+}
+
+Widget* TextAtlas::createCloneInstance() {
+    return TextAtlas::create();
+}
+
+void TextAtlas::copySpecialProperties(Widget* widget) {
+    auto* model = static_cast<TextAtlas*>(widget);
+    setProperty(model->text_, model->charMapFile_, model->itemWidth_, model->itemHeight_, model->startChar_);
+}
+
+Widget* TextBMFont::createCloneInstance() {
+    return TextBMFont::create();
+}
+
+void TextBMFont::copySpecialProperties(Widget* widget) {
+    auto* model = static_cast<TextBMFont*>(widget);
+    if (!model->fntFile_.empty()) setFntFile(model->fntFile_);
+    setString(model->text_);
+}
+
+Widget* TextField::createCloneInstance() {
+    return TextField::create();
+}
+
+void TextField::copySpecialProperties(Widget* widget) {
+    auto* model = static_cast<TextField*>(widget);
+    text_ = model->text_;
+    placeholder_ = model->placeholder_;
+    passwordStyle_ = model->passwordStyle_;
+    textColor_ = model->textColor_;
+    placeholderColor_ = model->placeholderColor_;
+    maxLengthEnabled_ = model->maxLengthEnabled_;
+    maxLength_ = model->maxLength_;
+    passwordEnabled_ = model->passwordEnabled_;
+    callback_ = model->callback_;
+    setFontName(model->fontName_);
+    setFontSize(model->fontSize_);
+    label_->setAlignment(model->label_->getHorizontalAlignment(), model->label_->getVerticalAlignment());
+    if (model->hasTextArea_) setTextAreaSize(model->label_->getDimensions());
+    refresh();
+}
+
 }  // namespace eng::ui

@@ -45,6 +45,8 @@ public:
     Size getVirtualRendererSize() const override;
 
 protected:
+    Widget* createCloneInstance() override;
+    void copySpecialProperties(Widget* model) override;
     void onSizeChanged() override;
     Size getContentNaturalSize() const override;
     void refresh();
@@ -72,6 +74,8 @@ public:
     Node* getVirtualRenderer() override { return label_ ? static_cast<Node*>(label_) : this; }
 
 protected:
+    Widget* createCloneInstance() override;
+    void copySpecialProperties(Widget* model) override;
     Size getContentNaturalSize() const override;
 
 private:
@@ -95,6 +99,8 @@ public:
     Node* getVirtualRenderer() override { return label_ ? static_cast<Node*>(label_) : this; }
 
 protected:
+    Widget* createCloneInstance() override;
+    void copySpecialProperties(Widget* model) override;
     Size getContentNaturalSize() const override;
 
 private:
@@ -148,6 +154,8 @@ public:
     Node* getVirtualRenderer() override { return label_; }
 
 protected:
+    Widget* createCloneInstance() override;
+    void copySpecialProperties(Widget* model) override;
     void releaseUpEvent() override;
     Size getContentNaturalSize() const override;
 

@@ -262,6 +262,66 @@ bool Widget::isProtectedChild(const Node* child) const {
     return std::find(protectedChildren_.begin(), protectedChildren_.end(), child) != protectedChildren_.end();
 }
 
+// ---- Copies
+
+Widget* Widget::clone() {
+    Widget* copy = createCloneInstance();
+    if (!copy) return nullptr;
+    copy->copyProperties(this);
+    copy->copyClonedWidgetChildren(this);
+    return copy;
+}
+
+Widget* Widget::createCloneInstance() {
+    return Widget::create();
+}
+
+void Widget::copySpecialProperties(Widget*) {}
+
+void Widget::copyClonedWidgetChildren(Widget* model) {
+    for (Node* child : model->getChildren()) {
+        auto* widget = dynamic_cast<Widget*>(child);
+        if (!widget || model->isProtectedChild(child)) continue;
+        if (Widget* copy = widget->clone()) addChild(copy, copy->getLocalZOrder());
+    }
+}
+
+void Widget::copyProperties(Widget* model) {
+    // Pictures and texts first: loading them may set the size, which the model's then overrides.
+    copySpecialProperties(model);
+    ignoreContentAdaptWithSize_ = model->ignoreContentAdaptWithSize_;
+    setContentSize(model->getContentSize());
+
+    setName(model->getName());
+    setTag(model->getTag());
+    setUserObject(model->getUserObject());
+    setLocalZOrder(model->getLocalZOrder());
+    setGlobalZOrder(model->getGlobalZOrder());
+    setIgnoreAnchorPointForPosition(model->isIgnoreAnchorPointForPosition());
+    setAnchorPoint(model->getAnchorPoint());
+    setPosition(model->getPosition());
+    setScale(model->getScaleX(), model->getScaleY());
+    setRotation(model->getRotation());
+    setVisible(model->isVisible());
+    setOpacity(model->getOpacity());
+    setColor(model->getColor());
+    setCascadeOpacityEnabled(model->isCascadeOpacityEnabled());
+    setCascadeColorEnabled(model->isCascadeColorEnabled());
+
+    positionType_ = model->positionType_;
+    positionPercent_ = model->positionPercent_;
+    sizeType_ = model->sizeType_;
+    sizePercent_ = model->sizePercent_;
+    callbackName_ = model->callbackName_;
+    touchCallback_ = model->touchCallback_;
+    clickCallback_ = model->clickCallback_;
+    propagateTouchEvents_ = model->propagateTouchEvents_;
+    setSwallowTouches(model->swallowTouches_);
+    setTouchEnabled(model->touchEnabled_);
+    setBright(model->bright_);
+    setEnabled(model->enabled_);
+}
+
 void Widget::removeAllChildren() {
     removeAllChildrenWithCleanup(true);
 }

@@ -98,7 +98,18 @@ public:
     void setCallbackName(const std::string& name) { callbackName_ = name; }
     const std::string& getCallbackName() const { return callbackName_; }
 
+    // A copy of this widget: the same kind, pictures, texts, placement, state and callbacks,
+    // with copies of its widget children (plain nodes and sprites among them are not copied).
+    // Timeline tags are shared, so the scene file's timeline plays on the copy too. The copy
+    // has no parent and runs no actions; autoreleased.
+    Widget* clone();
+
 protected:
+    // Each kind makes an empty widget of its own kind and copies what it adds to its base;
+    // `model` is always of the same kind.
+    virtual Widget* createCloneInstance();
+    virtual void copySpecialProperties(Widget* model);
+    virtual void copyClonedWidgetChildren(Widget* model);
     // A child that is part of the widget's own look.
     void addProtectedChild(Node* child, int localZOrder = -1);
     bool isProtectedChild(const Node* child) const;
@@ -121,6 +132,7 @@ protected:
     bool ignoreContentAdaptWithSize_ = false;
 
 private:
+    void copyProperties(Widget* model);
     void updateBrightState();
     bool isAncestorsEnabledAndVisible() const;
 
