@@ -47,6 +47,12 @@ public:
     Vec2 convertToGL(const Vec2& viewPoint) const;
     Vec2 convertToUI(const Vec2& scenePoint) const;
 
+    // The software renderer always draws flat; the setting is kept for the screens that ask
+    // for a flat projection before a run.
+    enum class Projection { _2D, _3D, CUSTOM, DEFAULT = _3D };
+    void setProjection(Projection projection) { projection_ = projection; }
+    Projection getProjection() const { return projection_; }
+
     GLView* getOpenGLView() const { return view_; }
     // Retained. The view's frame size becomes the director's.
     void setOpenGLView(GLView* view);
@@ -122,6 +128,7 @@ private:
     Scene* nextScene_ = nullptr;     // non-owning: the top of the stack
     bool sendCleanupToScene_ = false;
     bool purgeRequested_ = false;
+    Projection projection_ = Projection::DEFAULT;
     bool ended_ = false;
 
     bool animating_ = true;
