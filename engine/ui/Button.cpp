@@ -74,7 +74,15 @@ void Button::setCapInsets(const Rect& insets) {
 }
 
 Size Button::getContentNaturalSize() const {
-    return normalLoaded_ ? normal_->getOriginalSize() : getContentSize();
+    if (normalLoaded_) return normal_->getOriginalSize();
+    // A button made of its title alone is as large as the title.
+    return title_ ? title_->getContentSize() : getContentSize();
+}
+
+void Button::titleChanged() {
+    if (normalLoaded_) return;
+    adaptSizeToContent();
+    layoutRenderers();
 }
 
 void Button::onSizeChanged() {
@@ -178,6 +186,7 @@ void Button::ensureTitle() {
 void Button::setTitleText(const std::string& text) {
     ensureTitle();
     title_->setString(text);
+    titleChanged();
 }
 
 std::string Button::getTitleText() const {
@@ -195,7 +204,9 @@ Color3B Button::getTitleColor() const {
 
 void Button::setTitleFontSize(float size) {
     titleFontSize_ = size;
-    if (title_) title_->setSystemFontSize(size);
+    if (!title_) return;
+    title_->setSystemFontSize(size);
+    titleChanged();
 }
 
 float Button::getTitleFontSize() const {
@@ -210,6 +221,7 @@ void Button::setTitleFontName(const std::string& font) {
     } else {
         title_->setSystemFontName(font);
     }
+    titleChanged();
 }
 
 std::string Button::getTitleFontName() const {

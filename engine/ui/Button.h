@@ -1,6 +1,7 @@
 // A button: a normal, a pressed and a disabled image (files or sprite frames), an optional
 // title (text, font, size, colour) centred on it, and an optional zoom while pressed. Its size
-// follows the normal image unless nine-slicing is on and a size is set. Touch is on.
+// follows the normal image (the title when it has none) unless nine-slicing is on and a size is
+// set. Touch is on.
 #pragma once
 
 #include <string>
@@ -74,6 +75,8 @@ protected:
 
 private:
     void ensureTitle();
+    // Without a normal image the size follows the title.
+    void titleChanged();
     void show(Scale9Sprite* renderer, float zoom);
     void layoutRenderers();
 

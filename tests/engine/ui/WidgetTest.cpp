@@ -278,6 +278,45 @@ TEST_F(WidgetTest, ButtonTakesItsPicturesSizeAndTouchesInsideIt) {
     }
 }
 
+TEST_F(WidgetTest, TitleOnlyButtonsTakeTheirTitlesSizeAndStackInAList) {
+    auto* list = eng::ui::ListView::create();
+    list->setContentSize(Size(400, 300));
+    list->setPosition(Vec2(100, 100));
+    scene->addChild(list);
+    std::vector<std::string> clicked;
+    for (const char* title : {"Short", "A much longer title", "Mid title"}) {
+        auto* b = eng::ui::Button::create();
+        b->setTitleText(title);
+        b->setTitleFontSize(40);
+        b->setName(title);
+        b->addClickEventListener([&, title](eng::Ref*) { clicked.push_back(title); });
+        list->pushBackCustomItem(b);
+    }
+    auto* shortOne = list->getItem(0);
+    auto* longOne = list->getItem(1);
+    const Size titleSize = static_cast<eng::ui::Button*>(longOne)->getTitleLabel()->getContentSize();
+    EXPECT_GT(titleSize.width, 0);
+    EXPECT_EQ(longOne->getContentSize(), titleSize);
+    EXPECT_LT(shortOne->getContentSize().width, longOne->getContentSize().width);
+    // A bigger title grows the button again.
+    static_cast<eng::ui::Button*>(list->getItem(2))->setTitleFontSize(60);
+    list->doLayout();
+    EXPECT_GT(list->getItem(2)->getContentSize().height, longOne->getContentSize().height);
+
+    // Stacked from the top, one below the other, and each takes its own taps.
+    EXPECT_GT(shortOne->getPositionY(), longOne->getPositionY());
+    for (int i = 0; i < 3; ++i) tap(list->getItem(i)->convertToWorldSpace(Vec2(2, 2)));
+    EXPECT_EQ(clicked, (std::vector<std::string>{"Short", "A much longer title", "Mid title"}));
+
+    // A normal picture loaded later sets the size again.
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/engine/sample_sheet.plist");
+    auto* b = static_cast<eng::ui::Button*>(shortOne);
+    b->loadTextureNormal("sample_square.png", Widget::TextureResType::PLIST);
+    EXPECT_EQ(b->getContentSize(), Size(60, 60));
+    b->setTitleText("Now a far longer title than the picture");
+    EXPECT_EQ(b->getContentSize(), Size(60, 60));
+}
+
 TEST_F(WidgetTest, MissingImagesLeaveWorkingWidgets) {
     eng::LogCapture logs;
     auto* b = eng::ui::Button::create("res/none.png", "res/none_pressed.png", "", Widget::TextureResType::LOCAL);
