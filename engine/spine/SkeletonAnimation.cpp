@@ -19,6 +19,14 @@ SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& skel
     return createWithData(data);
 }
 
+SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& skeletonJson, Atlas* atlas,
+                                                         float scale) {
+    SkeletonData* data = SkeletonData::createFromJsonFile(skeletonJson, scale);
+    if (!data) return nullptr;
+    if (!atlas) log("skeleton \"%s\": no atlas; drawn as its bounds only", skeletonJson.c_str());
+    return createWithData(data);
+}
+
 SkeletonAnimation* SkeletonAnimation::createWithData(SkeletonData* data) {
     auto* node = new SkeletonAnimation();
     if (!node->initWithData(data)) {

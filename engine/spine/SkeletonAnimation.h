@@ -11,6 +11,7 @@
 #include "engine/Node.h"
 #include "engine/Renderer.h"
 #include "engine/spine/AnimationState.h"
+#include "engine/spine/Atlas.h"
 #include "engine/spine/SkeletonData.h"
 
 namespace eng {
@@ -22,6 +23,8 @@ public:
     // logged and the skeleton still plays.
     static SkeletonAnimation* createWithJsonFile(const std::string& skeletonJson, const std::string& atlasFile,
                                                  float scale = 1);
+    // With an atlas already read (null is logged as above).
+    static SkeletonAnimation* createWithJsonFile(const std::string& skeletonJson, Atlas* atlas, float scale = 1);
     static SkeletonAnimation* createWithData(SkeletonData* data);
     bool initWithData(SkeletonData* data);
     ~SkeletonAnimation() override;
