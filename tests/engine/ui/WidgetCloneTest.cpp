@@ -75,6 +75,9 @@ protected:
 TEST_F(WidgetCloneTest, RowCopyHasTheTemplatesKindsLookAndPlacement) {
     Widget* model = loadTemplate();
     ASSERT_NE(model, nullptr);
+    auto* modelName = model->getChildByName<eng::ui::Text*>("t_rank_name");
+    modelName->enableOutline(eng::Color4B(0, 0, 0, 255), 2);
+    modelName->enableShadow(eng::Color4B(10, 20, 30, 255), Size(3, -3));
     auto* row = dynamic_cast<eng::ui::Layout*>(model->clone());
     ASSERT_NE(row, nullptr);
 
@@ -95,6 +98,10 @@ TEST_F(WidgetCloneTest, RowCopyHasTheTemplatesKindsLookAndPlacement) {
     EXPECT_EQ(name->getTextColor(), eng::Color4B(0xff, 0xcc, 0x00, 255));
     EXPECT_EQ(name->getTextHorizontalAlignment(), eng::TextHAlignment::LEFT);
     EXPECT_EQ(name->getContentSize(), model->getChildByName("t_rank_name")->getContentSize());
+    EXPECT_TRUE(name->getLabel()->isOutlineEnabled());
+    EXPECT_EQ(name->getLabel()->getOutlineSize(), 2);
+    EXPECT_EQ(name->getLabel()->getShadowColor(), eng::Color4B(10, 20, 30, 255));
+    EXPECT_EQ(name->getLabel()->getShadowOffset(), Size(3, -3));
 
     auto* rank = row->getChildByName<eng::ui::TextAtlas*>("ranking");
     ASSERT_NE(rank, nullptr);
@@ -248,6 +255,13 @@ TEST_F(WidgetCloneTest, ValueWidgetsKeepTheirValues) {
     auto* boxCopy = static_cast<eng::ui::CheckBox*>(box->clone());
     EXPECT_TRUE(boxCopy->isSelected());
     EXPECT_TRUE(boxCopy->getFrontCrossRenderer()->isVisible());
+
+    auto* wrapped = eng::ui::Text::create("a long line that wraps", "Arial", 20);
+    wrapped->setTextAreaSize(Size(80, 200));
+    auto* wrappedCopy = static_cast<eng::ui::Text*>(wrapped->clone());
+    EXPECT_EQ(wrappedCopy->getTextAreaSize(), Size(80, 200));
+    EXPECT_EQ(wrappedCopy->getContentSize(), Size(80, 200));
+    EXPECT_EQ(wrappedCopy->getLabel()->getStringNumLines(), wrapped->getLabel()->getStringNumLines());
 
     auto* field = eng::ui::TextField::create("name", "Arial", 20);
     field->setMaxLengthEnabled(true);
