@@ -5,6 +5,7 @@
 
 #include "core/Csv.h"
 #include "core/EncryptUtil.h"
+#include "core/TableRows.h"
 #include "engine/AudioEngine.h"
 #include "engine/Clock.h"
 #include "engine/Device.h"
@@ -41,18 +42,13 @@ SoundMgr::SoundMgr() { loadTable(); }
 
 void SoundMgr::loadTable() {
     Csv table = EncryptUtil::loadCsv(kTableName, true, false);
-    for (unsigned i = 1; i < table.size(); ++i) {
-        Row& row = table[i];
-        try {
-            SoundDef def;
-            def.id = row["ID"];
-            def.isMusic = std::atoi(row["IsMusic"].c_str()) != 0;
-            def.interval = static_cast<float>(std::atof(row["Interval"].c_str()));
-            sounds[def.id] = def;  // a later row with the same ID wins
-        } catch (const char* message) {
-            eng::log("SoundMgr: %s row %u skipped: %s", kTableName, i, message);
-        }
-    }
+    table_rows::forEachRecord(table, kTableName, {"ID", "IsMusic", "Interval"}, [&](Row& row) {
+        SoundDef def;
+        def.id = row["ID"];
+        def.isMusic = table_rows::toInt(row["IsMusic"]) != 0;
+        def.interval = static_cast<float>(std::atof(row["Interval"].c_str()));
+        sounds[def.id] = def;  // a later row with the same ID wins
+    });
 }
 
 int64_t SoundMgr::nowMs() { return static_cast<int64_t>(std::floor(eng::Clock::now() * 1000.0)); }

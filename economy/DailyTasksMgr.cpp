@@ -1,18 +1,20 @@
 #include "economy/DailyTasksMgr.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "core/Csv.h"
 #include "core/EncryptUtil.h"
 #include "core/FormatString.h"
 #include "core/GameHelper.h"
+#include "core/TableRows.h"
 #include "core/TextMgr.h"
 #include "core/UserData.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/UserDefault.h"
+
+using table_rows::toInt;
 
 namespace {
 
@@ -82,30 +84,30 @@ DailyTasksMgr::~DailyTasksMgr() {
 
 void DailyTasksMgr::loadTable() {
     Csv csv = EncryptUtil::loadCsv(kTableName, true, true);
-    for (unsigned i = 1; i < csv.size(); ++i) {
-        Row& row = csv[i];
-        try {
-            DailyTaskCfg cfg;
-            cfg.ID = row["ID"];
-            cfg.RoleID = std::atoi(row["RoleID"].c_str());
-            cfg.TasksType = row["TasksType"];
-            cfg.LevelID = std::atoi(row["LevelID"].c_str());
-            cfg.CommonNums = std::atoi(row["CommonNums"].c_str());
-            cfg.JumpNums = std::atoi(row["JumpNums"].c_str());
-            cfg.GlideNums = std::atoi(row["GlideNums"].c_str());
-            cfg.FlightNums = std::atoi(row["FlightNums"].c_str());
-            cfg.RewardType = row["RewardType"];
-            cfg.RewardNums = std::atoi(row["RewardNums"].c_str());
-            cfg.RewardRes = row["RewardRes"];
-            if (cfg.ID.empty()) {
-                eng::log("DailyTasksMgr: %s row %u has no ID; skipped", kTableName, i);
-                continue;
-            }
-            table_.push_back(std::move(cfg));
-        } catch (const char* message) {
-            eng::log("DailyTasksMgr: %s row %u skipped: %s", kTableName, i, message);
-        }
-    }
+    unsigned rowNumber = 0;
+    table_rows::forEachRecord(csv, kTableName,
+                              {"ID", "RoleID", "TasksType", "LevelID", "CommonNums", "JumpNums", "GlideNums",
+                               "FlightNums", "RewardType", "RewardNums", "RewardRes"},
+                              [&](Row& row) {
+                                  ++rowNumber;
+                                  DailyTaskCfg cfg;
+                                  cfg.ID = row["ID"];
+                                  cfg.RoleID = toInt(row["RoleID"]);
+                                  cfg.TasksType = row["TasksType"];
+                                  cfg.LevelID = toInt(row["LevelID"]);
+                                  cfg.CommonNums = toInt(row["CommonNums"]);
+                                  cfg.JumpNums = toInt(row["JumpNums"]);
+                                  cfg.GlideNums = toInt(row["GlideNums"]);
+                                  cfg.FlightNums = toInt(row["FlightNums"]);
+                                  cfg.RewardType = row["RewardType"];
+                                  cfg.RewardNums = toInt(row["RewardNums"]);
+                                  cfg.RewardRes = row["RewardRes"];
+                                  if (cfg.ID.empty()) {
+                                      eng::log("DailyTasksMgr: %s row %u has no ID; skipped", kTableName, rowNumber);
+                                      return;
+                                  }
+                                  table_.push_back(std::move(cfg));
+                              });
     if (table_.empty()) eng::log("DailyTasksMgr: %s is missing or holds no task", kTableName);
 }
 
