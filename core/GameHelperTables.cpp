@@ -1,5 +1,4 @@
 // GameHelper: the fixed level and role tables, unlock queries and the small pure helpers.
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -136,10 +135,7 @@ std::vector<int> GameHelper::getPartitionString(std::string text, const char* de
     return numbers;
 }
 
-float GameHelper::twoPointDist(eng::Vec2 a, eng::Vec2 b) {
-    float dx = a.x - b.x, dy = a.y - b.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
+float GameHelper::twoPointDist(eng::Vec2 a, eng::Vec2 b) { return a.distance(b); }
 
 bool GameHelper::Approximately(float a, float b) {
     float d = a - b;
