@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <memory>
 
 #include "BuildSettings.h"
 #include "core/AdsMgr.h"
 #include "core/EncryptUtil.h"
 #include "core/JavaBridge.h"
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 
@@ -22,13 +22,8 @@ const char kBuiltInRedpackText[] =
 
 // Parses cloud text; comments are allowed. Null when it is not JSON.
 Json::Value parseJson(const std::string& text) {
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value value;
-    std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors)) return Json::Value();
-    return value;
+    return eng::parseJson(text, value) ? value : Json::Value();
 }
 
 // A member of an object, or null when the value is no object or lacks it (outside input).

@@ -6,11 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include <json/reader.h>
-
 #include "BuildSettings.h"
 #include "engine/Base64.h"
 #include "engine/FileUtils.h"
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 
 namespace {
@@ -74,13 +73,9 @@ Json::Value EncryptUtil::loadJson(std::string name, bool fromResources, bool dec
     eng::Data data = getFileData(fullPathForFilename(name, fromResources), decipherIt);
     if (data.isNull()) return Json::Value(0);
     std::string text = StringUtil::dataToString(data);
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = true;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value document;
-    std::string errors;
     // A malformed document keeps whatever the reader had built; callers check types.
-    reader->parse(text.data(), text.data() + text.size(), &document, &errors);
+    eng::parseJson(text, document);
     return document;
 }
 

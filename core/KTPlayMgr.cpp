@@ -3,10 +3,10 @@
 #include <json/json.h>
 
 #include <algorithm>
-#include <memory>
 #include <sstream>
 
 #include "core/JavaBridge.h"
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
 
@@ -26,11 +26,8 @@ void KTPlayMgr::load() { addInterstitialIds(__Umeng::getConfigParam("KT_INTERSTI
 void KTPlayMgr::addInterstitialIds(const std::string& text) {
     if (text.empty()) return;
     // Outside input: anything but an array of texts adds nothing.
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value ids;
-    std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &ids, &errors) || !ids.isArray()) {
+    if (!eng::parseJson(text, ids) || !ids.isArray()) {
         eng::log("KTPlayMgr: \"KT_INTERSTITIAL_LIST\" is not a JSON array; no interstitial ids");
         return;
     }

@@ -4,12 +4,12 @@
 
 #include <climits>
 #include <cstdlib>
-#include <memory>
 #include <optional>
 
 #include "core/ChannelMgr.h"
 #include "core/JavaBridge.h"
 #include "engine/Device.h"
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 
 namespace {
@@ -71,10 +71,7 @@ void UmengConfigMgr::load() {
     if (text.empty() || text == "1") return;
 
     Json::Value root;
-    Json::CharReaderBuilder builder;  // comments allowed
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) {
+    if (!eng::parseJson(text, root)) {
         eng::log("UmengConfigMgr: the online parameter \"%s\" is not JSON; the switches keep their defaults",
                  key.c_str());
         root = Json::Value();

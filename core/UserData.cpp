@@ -3,12 +3,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-
-#include <json/reader.h>
+#include <utility>
 
 #include "core/EncryptUtil.h"
 #include "engine/FileUtils.h"
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 
@@ -49,13 +48,7 @@ void UserData::load() {
     }
 
     Json::Value parsed;
-    std::string errors;
-    bool parsedOk = false;
-    if (!text.empty()) {
-        Json::CharReaderBuilder builder;
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        parsedOk = reader->parse(text.data(), text.data() + text.size(), &parsed, &errors);
-    }
+    const bool parsedOk = !text.empty() && eng::parseJson(text, parsed);
     if (parsedOk && parsed.isObject()) {
         document = std::move(parsed);
         return;

@@ -1,11 +1,11 @@
 #include "engine/UserDefault.h"
 
-#include <json/reader.h>
 #include <json/writer.h>
 
 #include <memory>
 
 #include "engine/FileUtils.h"
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 
 namespace eng {
@@ -29,12 +29,8 @@ UserDefault::UserDefault() : values_(Json::objectValue) {
     path_ = files->getWritablePath() + kFileName;
     if (!files->isFileExist(path_)) return;
     std::string text = files->getStringFromFile(path_);
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value parsed;
-    std::string errors;
-    if (!text.empty() &&
-        reader->parse(text.data(), text.data() + text.size(), &parsed, &errors) && parsed.isObject()) {
+    if (!text.empty() && parseJson(text, parsed) && parsed.isObject()) {
         values_ = parsed;
     } else {
         // Keep the unreadable file for inspection; settings start again from their defaults.

@@ -7,6 +7,7 @@
 
 #include "core/Csv.h"
 #include "core/EncryptUtil.h"
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 
 namespace {
@@ -23,10 +24,7 @@ std::unique_ptr<obstacleVertexMgr>& instance() {
 // counts as 0, so a broken cell still gives a point.
 eng::Vec2 pointOf(const std::string& cell) {
     Json::Value value;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    reader->parse(cell.data(), cell.data() + cell.size(), &value, &errors);
+    eng::parseJson(cell, value);
     auto coordinate = [&value](const char* key) {
         const Json::Value& v = value.isObject() ? value[key] : Json::Value::nullSingleton();
         return v.isNumeric() ? static_cast<float>(v.asDouble()) : 0.0f;

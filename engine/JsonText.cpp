@@ -1,0 +1,16 @@
+#include "engine/JsonText.h"
+
+#include <memory>
+
+#include <json/reader.h>
+
+namespace eng {
+
+bool parseJson(const std::string& text, Json::Value& out) {
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
+}
+
+}  // namespace eng

@@ -1,0 +1,14 @@
+// JSON text into a value with the library's default reader (comments allowed, no strict
+// root). Stateless; any thread.
+#pragma once
+
+#include <string>
+
+#include <json/value.h>
+
+namespace eng {
+
+// False when `text` is not JSON; `out` then holds whatever the reader had built.
+bool parseJson(const std::string& text, Json::Value& out);
+
+}  // namespace eng
