@@ -40,7 +40,7 @@ GameStartLayer::~GameStartLayer() {
 bool GameStartLayer::init() {
     if (!eng::Layer::init()) return false;
     visibleSize = eng::Director::getInstance()->getVisibleSize();
-    for (int i = 0; i < 5; ++i) lotteryDraw();
+    startLottery();
     loadGameStartUI();
 
     if (eng::Device::getCurrentLanguage() == eng::LanguageType::Chinese) {
