@@ -147,9 +147,8 @@ void GameHelper::showTextTips(eng::Node* parent, std::string text) {
 void GameHelper::showMessage(eng::Node* parent, std::string title, std::string text) {
     if (!parent) return;
     const char* file = "res/scene/GameGeneralPop.csb";
-    eng::Node* pop = createCsb(file);
+    eng::Node* pop = createCsbNode(file, "", false);
     if (!pop) return;
-    if (eng::ActionTimeline* timeline = createActionTimeline(file, "", false)) pop->runAction(timeline);
     parent->addChild(pop, kPopupZOrder);
 
     eng::Node* root = getChild(pop, "root");
