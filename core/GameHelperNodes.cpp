@@ -1,6 +1,7 @@
 // GameHelper: widget lookup, pixel colours, the pause query and the screen-size scale.
 #include <cstdint>
 
+#include "core/AppDelegate.h"
 #include "core/GameHelper.h"
 #include "core/PlayLayerControl.h"
 #include "engine/Director.h"
@@ -10,9 +11,6 @@
 #include "engine/UserDefault.h"
 
 namespace {
-
-constexpr int kRunSceneTag = 126;
-constexpr int kPlayLayerTag = 125;
 
 eng::Node* findFirst(eng::Node* node, const std::string& name) {
     for (eng::Node* child : node->getChildren()) {
@@ -69,8 +67,8 @@ void GameHelper::setNodeRGB(eng::Node* reference, eng::Node* node, eng::Image* i
 bool GameHelper::getIsGamePause() {
     if (eng::UserDefault::getInstance()->getIntegerForKey("IS_INGAME", 0) == 0) return true;
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getTag() != kRunSceneTag) return false;
-    auto* layer = dynamic_cast<PlayLayerControl*>(scene->getChildByTag(kPlayLayerTag));
+    if (!scene || scene->getTag() != AppDelegate::kRunSceneTag) return false;
+    auto* layer = dynamic_cast<PlayLayerControl*>(scene->getChildByTag(AppDelegate::kPlayLayerTag));
     return layer ? layer->isGamePaused() : true;
 }
 

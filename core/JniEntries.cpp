@@ -1,6 +1,7 @@
 #include "core/JniEntries.h"
 
 #include "BuildSettings.h"
+#include "core/AppDelegate.h"
 #include "core/ChannelMgr.h"
 #include "core/DownloadObbUI.h"
 #include "core/SoundMgr.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-// The scene of a song-level run.
-constexpr int kRunSceneTag = 126;
 // JNI entries hand scene work to the frame loop this much later.
 constexpr float kFrameLoopDelay = 0.2f;
 
@@ -101,7 +100,7 @@ JNIEXPORT void JNICALL Java_com_framework_common_AdsMgr_nativeVideoCompleted(JNI
         }
         // A run keeps its audio paused until the player continues.
         eng::Scene* running = eng::Director::getInstance()->getRunningScene();
-        if (running && running->getTag() == kRunSceneTag) return;
+        if (running && running->getTag() == AppDelegate::kRunSceneTag) return;
         post("NOTIFICATION_VIDEO_CLOSE");
         SoundMgr::getInstance()->resumeAll();
     }), nullptr));

@@ -1,6 +1,7 @@
 // Pending: only the interface stands here so far.
 #include "run/GameMapsLayer.h"
 
+#include "core/AppDelegate.h"
 #include "engine/Scene.h"
 
 GameMapsLayer* GameMapsLayer::create(uint64_t noteTotal, std::vector<std::vector<MAPS_INFO>> mapBuckets,
@@ -11,9 +12,9 @@ GameMapsLayer* GameMapsLayer::create(uint64_t noteTotal, std::vector<std::vector
 eng::Scene* GameMapsLayer::createScene(uint64_t noteTotal, std::vector<std::vector<MAPS_INFO>> mapBuckets,
                                        std::vector<std::vector<NOTE_INFO>> noteBuckets) {
     eng::Scene* scene = eng::Scene::create();
-    scene->setTag(126);
+    scene->setTag(AppDelegate::kRunSceneTag);
     if (GameMapsLayer* layer = create(noteTotal, std::move(mapBuckets), std::move(noteBuckets))) {
-        scene->addChild(layer, 0, 125);
+        scene->addChild(layer, 0, AppDelegate::kPlayLayerTag);
     }
     return scene;
 }
