@@ -76,8 +76,9 @@ void AVOSConfigMgr::loadAdsConfigText(const std::string& config) {
     if (!needLoadAds) return;
     if (config.empty() || config == "1") {
         // Nothing from the cloud yet: the networks of the asset, and the cloud is asked again
-        // next time.
-        loadAdsJson(EncryptUtil::loadJson("json/ads_config.json", true, false));
+        // next time. Every instance request comes through here: once the asset's networks are
+        // in, it is not read again.
+        if (adsInfos.empty()) loadAdsJson(EncryptUtil::loadJson("json/ads_config.json", true, false));
         return;
     }
     needLoadAds = false;
