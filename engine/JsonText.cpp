@@ -6,11 +6,11 @@
 
 namespace eng {
 
-bool parseJson(const std::string& text, Json::Value& out) {
+bool parseJson(const std::string& text, Json::Value& out, std::string* errors) {
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
+    std::string ignored;
+    return reader->parse(text.data(), text.data() + text.size(), &out, errors ? errors : &ignored);
 }
 
 }  // namespace eng

@@ -8,7 +8,8 @@
 
 namespace eng {
 
-// False when `text` is not JSON; `out` then holds whatever the reader had built.
-bool parseJson(const std::string& text, Json::Value& out);
+// False when `text` is not JSON; `out` then holds whatever the reader had built, and `errors`
+// (when given) says why.
+bool parseJson(const std::string& text, Json::Value& out, std::string* errors = nullptr);
 
 }  // namespace eng

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <sstream>
 
 #include "engine/FileUtils.h"
+#include "engine/JsonText.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
@@ -38,10 +38,8 @@ bool readDocument(const std::string& filename, Json::Value& root, std::string& p
         log("CSLoader: scene file \"%s\" not found", filename.c_str());
         return false;
     }
-    std::istringstream in(files->getStringFromFile(path));
-    Json::CharReaderBuilder builder;
     std::string errors;
-    if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) {
+    if (!parseJson(files->getStringFromFile(path), root, &errors) || !root.isObject()) {
         log("CSLoader: \"%s\" is not a scene file (%s)", filename.c_str(), errors.c_str());
         return false;
     }

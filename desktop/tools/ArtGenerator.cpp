@@ -14,6 +14,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
+#include "engine/JsonText.h"
 #include "engine/PropertyList.h"
 
 namespace {
@@ -156,11 +157,12 @@ bool writeSheet(const std::string& outDir, const std::string& sheet, std::vector
 }
 
 bool generate(const std::string& outDir, const std::string& descriptionPath) {
-    std::ifstream in(descriptionPath);
+    std::ifstream in(descriptionPath, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
     Json::Value root;
-    Json::CharReaderBuilder builder;
     std::string errors;
-    if (!in || !Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) {
+    if (!in || !eng::parseJson(text.str(), root, &errors) || !root.isObject()) {
         std::fprintf(stderr, "blenvik-art: %s: not a JSON object %s\n", descriptionPath.c_str(), errors.c_str());
         return false;
     }

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <sstream>
 
 #include "engine/FileUtils.h"
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 
 namespace eng {
@@ -99,10 +99,7 @@ SkeletonData* SkeletonData::createFromJsonFile(const std::string& file, float sc
 
 SkeletonData* SkeletonData::createFromJsonString(const std::string& json, float scale, const std::string& nameForLog) {
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::istringstream in(json);
-    if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) {
+    if (!parseJson(json, root) || !root.isObject()) {
         log("skeleton \"%s\": not a JSON object", nameForLog.c_str());
         return nullptr;
     }
