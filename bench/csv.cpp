@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/Csv.h"
+#include "core/data/Csv.h"
 
 namespace {
 

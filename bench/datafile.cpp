@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "BuildSettings.h"
-#include "core/EncryptUtil.h"
-#include "engine/Base64.h"
-#include "engine/FileUtils.h"
+#include "core/data/EncryptUtil.h"
+#include "engine/base/Base64.h"
+#include "engine/platform/FileUtils.h"
 
 namespace {
 

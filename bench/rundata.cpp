@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/FileUtils.h"
+#include "engine/platform/FileUtils.h"
 #include "run/LevelLoader.h"
 #include "run/OBB2d.h"
 #include "run/RoleShapes.h"

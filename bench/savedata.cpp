@@ -8,9 +8,9 @@
 
 #include <json/value.h>
 
-#include "core/UserData.h"
-#include "engine/FileUtils.h"
-#include "engine/UserDefault.h"
+#include "core/save/UserData.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
 
 namespace {
 

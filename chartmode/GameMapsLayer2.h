@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/BaseLayer.h"
-#include "core/PlayLayerControl.h"
+#include "core/ui/BaseLayer.h"
+#include "core/ui/PlayLayerControl.h"
 #include "run/LevelRecords.h"
 
 class GameMapsLayer2 : public BaseLayer, public PlayLayerControl {

@@ -10,18 +10,18 @@
 #include <sstream>
 #include <typeinfo>
 
-#include "core/AppDelegate.h"
-#include "engine/Clock.h"
-#include "engine/Device.h"
-#include "engine/Director.h"
-#include "engine/Event.h"
-#include "engine/EventDispatcher.h"
-#include "engine/FileUtils.h"
-#include "engine/GLView.h"
-#include "engine/Random.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
-#include "engine/Transition.h"
+#include "core/app/AppDelegate.h"
+#include "engine/base/Clock.h"
+#include "engine/platform/Device.h"
+#include "engine/scene/Director.h"
+#include "engine/input/Event.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/input/GLView.h"
+#include "engine/base/Random.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/nodes/Transition.h"
 
 namespace host {
 namespace {

@@ -1,13 +1,13 @@
 #include "dialogs/CoinFlyUI.h"
 
-#include "engine/Actions.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
-#include "engine/Log.h"
-#include "engine/NotificationCenter.h"
-#include "engine/Random.h"
-#include "engine/Sprite.h"
+#include "engine/actions/Actions.h"
+#include "engine/scene/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/base/Log.h"
+#include "engine/scene/NotificationCenter.h"
+#include "engine/base/Random.h"
+#include "engine/nodes/Sprite.h"
 
 CoinFlyUI* CoinFlyUI::create(bool isGold, eng::Vec2 targetPoint, int pieceCount) {
     return eng::createAutoreleased<CoinFlyUI>(isGold, targetPoint, pieceCount);

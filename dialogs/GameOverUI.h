@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/BaseLayer.h"
+#include "core/ui/BaseLayer.h"
 #include "run/LevelRecords.h"
 
 class GameOverUI : public BaseLayer {

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "core/Csv.h"
-#include "core/EncryptUtil.h"
-#include "core/FormatString.h"
-#include "core/GameHelper.h"
-#include "core/TableRows.h"
-#include "core/TextMgr.h"
-#include "core/UserData.h"
-#include "engine/Clock.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/UserDefault.h"
+#include "core/data/Csv.h"
+#include "core/data/EncryptUtil.h"
+#include "core/data/FormatString.h"
+#include "core/ui/GameHelper.h"
+#include "core/data/TableRows.h"
+#include "core/tables/TextMgr.h"
+#include "core/save/UserData.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/platform/UserDefault.h"
 
 using table_rows::toInt;
 

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "core/GameHelper.h"
-#include "core/TextMgr.h"
-#include "engine/ActionTimeline.h"
-#include "engine/Actions.h"
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/Scene.h"
-#include "engine/SceneReader.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/Transition.h"
+#include "core/ui/GameHelper.h"
+#include "core/tables/TextMgr.h"
+#include "engine/scenefile/ActionTimeline.h"
+#include "engine/actions/Actions.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scenefile/CSLoader.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/nodes/Transition.h"
 #include "engine/ui/Text.h"
 #include "menus/GameStartLayer.h"
 

@@ -3,7 +3,7 @@
 // after 4 s a 1 s fade to the title. Owned by its scene.
 #pragma once
 
-#include "core/BaseLayer.h"
+#include "core/ui/BaseLayer.h"
 
 namespace eng {
 class Scene;

@@ -1,7 +1,7 @@
 // Pending: only the interface stands here so far.
 #include "menus/GameMenuScene.h"
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 eng::Scene* GameMenuScene::createScene() {
     eng::Scene* scene = eng::Scene::create();

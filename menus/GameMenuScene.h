@@ -2,7 +2,7 @@
 // call stands here (docs/pending.md). Owned by its scene.
 #pragma once
 
-#include "core/BaseLayer.h"
+#include "core/ui/BaseLayer.h"
 
 namespace eng {
 class Scene;

@@ -1,7 +1,7 @@
 // Pending: only the interface stands here so far.
 #include "menus/GameSelectRole.h"
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 eng::Scene* GameSelectRole::createScene() {
     eng::Scene* scene = eng::Scene::create();

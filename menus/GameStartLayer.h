@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/BaseLayer.h"
-#include "engine/Geometry.h"
+#include "core/ui/BaseLayer.h"
+#include "engine/base/Geometry.h"
 #include "engine/ui/Widget.h"
 
 namespace eng {

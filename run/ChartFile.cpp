@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "chartmode/BeanNote.h"
-#include "core/EncryptUtil.h"
-#include "engine/Log.h"
+#include "core/data/EncryptUtil.h"
+#include "engine/base/Log.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Pending: only the interface stands here so far.
 #include "run/GameLoadingScene.h"
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 eng::Scene* GameLoadingScene::createScene(bool fromWritablePath, bool toMenu) {
     eng::Scene* scene = eng::Scene::create();

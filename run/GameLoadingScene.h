@@ -2,7 +2,7 @@
 // scene factory stands here (docs/pending.md). Owned by its scene.
 #pragma once
 
-#include "core/BaseLayer.h"
+#include "core/ui/BaseLayer.h"
 
 namespace eng {
 class Scene;

@@ -1,8 +1,8 @@
 // Pending: only the interface stands here so far.
 #include "run/GameMapsLayer.h"
 
-#include "core/AppDelegate.h"
-#include "engine/Scene.h"
+#include "core/app/AppDelegate.h"
+#include "engine/scene/Scene.h"
 
 GameMapsLayer* GameMapsLayer::create(uint64_t noteTotal, std::vector<std::vector<MAPS_INFO>> mapBuckets,
                                      std::vector<std::vector<NOTE_INFO>> noteBuckets) {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/BaseLayer.h"
-#include "core/PlayLayerControl.h"
+#include "core/ui/BaseLayer.h"
+#include "core/ui/PlayLayerControl.h"
 #include "run/LevelRecords.h"
 
 namespace eng {

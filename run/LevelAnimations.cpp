@@ -1,11 +1,11 @@
 #include "run/LevelAnimations.h"
 
-#include "core/FormatString.h"
+#include "core/data/FormatString.h"
 
-#include "engine/Animation.h"
-#include "engine/Log.h"
-#include "engine/SpriteFrame.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/nodes/Animation.h"
+#include "engine/base/Log.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
 
 namespace {
 

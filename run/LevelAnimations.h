@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Geometry.h"
+#include "engine/base/Geometry.h"
 
 struct AnimationFrameRef {
     std::string name;  // a sprite-frame name, or an image file when cut is not empty

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/Csv.h"
-#include "core/EncryptUtil.h"
-#include "core/FormatString.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "core/data/Csv.h"
+#include "core/data/EncryptUtil.h"
+#include "core/data/FormatString.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/base/Log.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Geometry.h"
+#include "engine/base/Geometry.h"
 #include "run/LevelRecords.h"
 
 class LevelLoader {

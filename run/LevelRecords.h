@@ -9,7 +9,7 @@
 
 #include <json/json.h>
 
-#include "engine/Geometry.h"
+#include "engine/base/Geometry.h"
 
 struct MAPS_INFO {
     int type = 0;  // 1 ground, 2 barrier, 4 ornament

@@ -1,6 +1,6 @@
 #include "run/MapObj.h"
 
-#include "engine/Color.h"
+#include "engine/base/Color.h"
 
 MapObj* MapObj::create(const std::string& frameName, int type, int imageID, int /*textureKind*/) {
     MapObj* piece = new MapObj(type, imageID, frameName);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Sprite.h"
+#include "engine/nodes/Sprite.h"
 #include "run/OBB2d.h"
 
 class MapObj : public eng::Sprite {

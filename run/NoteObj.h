@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Sprite.h"
+#include "engine/nodes/Sprite.h"
 
 class NoteObj : public eng::Sprite {
 public:

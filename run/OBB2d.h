@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/Geometry.h"
+#include "engine/base/Geometry.h"
 
 struct VECTOR2 {
     float x;

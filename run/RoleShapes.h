@@ -4,9 +4,9 @@
 // owns one RoleShapes and with it the four polygons.
 #pragma once
 
-#include "engine/AffineTransform.h"
-#include "engine/Geometry.h"
-#include "engine/Node.h"
+#include "engine/base/AffineTransform.h"
+#include "engine/base/Geometry.h"
+#include "engine/scene/Node.h"
 #include "run/OBB2d.h"
 
 enum class RoleShape { Normal, Jump, Sprint, Fly };

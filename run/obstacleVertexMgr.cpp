@@ -5,10 +5,10 @@
 
 #include <json/json.h>
 
-#include "core/Csv.h"
-#include "core/EncryptUtil.h"
-#include "engine/JsonText.h"
-#include "engine/Log.h"
+#include "core/data/Csv.h"
+#include "core/data/EncryptUtil.h"
+#include "engine/base/JsonText.h"
+#include "engine/base/Log.h"
 
 namespace {
 

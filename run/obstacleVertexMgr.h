@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Geometry.h"
+#include "engine/base/Geometry.h"
 
 class obstacleVertexMgr {
 public:

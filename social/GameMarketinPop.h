@@ -2,7 +2,7 @@
 // interface stands here (docs/pending.md). Owned by the parent it is added to.
 #pragma once
 
-#include "core/BaseLayer.h"
+#include "core/ui/BaseLayer.h"
 
 class GameMarketinPop : public BaseLayer {
 public:

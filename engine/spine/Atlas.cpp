@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/base/Log.h"
 
 namespace eng {
 namespace spine {

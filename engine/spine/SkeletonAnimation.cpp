@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/base/Log.h"
 
 namespace eng {
 namespace spine {

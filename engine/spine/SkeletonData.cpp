@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/FileUtils.h"
-#include "engine/JsonText.h"
-#include "engine/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/base/JsonText.h"
+#include "engine/base/Log.h"
 
 namespace eng {
 namespace spine {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/Color.h"
+#include "engine/base/Color.h"
 #include "engine/ui/Widget.h"
 
 namespace eng {

@@ -1,8 +1,8 @@
 #include "engine/ui/Scale9Sprite.h"
 
-#include "engine/Log.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
+#include "engine/base/Log.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 
 namespace eng::ui {
 

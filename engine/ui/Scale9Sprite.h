@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/Sprite.h"
+#include "engine/nodes/Sprite.h"
 
 namespace eng::ui {
 

@@ -1,7 +1,7 @@
 #include "engine/ui/Text.h"
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/base/Log.h"
 
 namespace eng::ui {
 

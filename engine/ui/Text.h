@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/Color.h"
-#include "engine/Label.h"
+#include "engine/base/Color.h"
+#include "engine/nodes/Label.h"
 #include "engine/ui/Widget.h"
 
 namespace eng::ui {

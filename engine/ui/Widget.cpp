@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "engine/EventDispatcher.h"
-#include "engine/Log.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/base/Log.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "engine/ui/Layout.h"
 
 namespace eng::ui {

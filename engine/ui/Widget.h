@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/EventListener.h"
-#include "engine/Node.h"
+#include "engine/input/EventListener.h"
+#include "engine/scene/Node.h"
 
 namespace eng {
 class Sprite;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/FileUtils.h"
+#include "engine/platform/FileUtils.h"
 
 namespace testing_support {
 

@@ -9,7 +9,7 @@
 
 #include <json/reader.h>
 
-#include "engine/Image.h"
+#include "engine/render/Image.h"
 #include "tests/support/Harness.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "core/UserData.h"
-#include "engine/Clock.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/UserDefault.h"
-#include "tests/core/UserDataTest.h"
+#include "core/save/UserData.h"
+#include "engine/base/Clock.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/platform/UserDefault.h"
+#include "tests/core/save/UserDataTest.h"
 
 namespace testing_support {
 namespace {

@@ -1,9 +1,9 @@
 #include <functional>
 
-#include "core/JavaBridge.h"
-#include "core/PurchaseMgr.h"
-#include "core/UmengConfigMgr.h"
-#include "engine/JniHelper.h"
+#include "core/platform/JavaBridge.h"
+#include "core/tables/PurchaseMgr.h"
+#include "core/services/UmengConfigMgr.h"
+#include "engine/platform/JniHelper.h"
 #include "tests/jvm/JvmHarness.h"
 
 namespace {

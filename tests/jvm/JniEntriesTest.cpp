@@ -1,14 +1,14 @@
 #include <algorithm>
 
 #include "BuildSettings.h"
-#include "core/DownloadObbUI.h"
-#include "core/JniEntries.h"
-#include "core/UserData.h"
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/NotificationCenter.h"
-#include "engine/Scene.h"
+#include "core/app/DownloadObbUI.h"
+#include "core/platform/JniEntries.h"
+#include "core/save/UserData.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/scene/Director.h"
+#include "engine/base/Log.h"
+#include "engine/scene/NotificationCenter.h"
+#include "engine/scene/Scene.h"
 #include "tests/jvm/JvmHarness.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <thread>
 
-#include "engine/JniHelper.h"
-#include "engine/Log.h"
+#include "engine/platform/JniHelper.h"
+#include "engine/base/Log.h"
 #include "tests/jvm/JvmHarness.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "engine/JniHelper.h"
+#include "engine/platform/JniHelper.h"
 
 namespace testing_support {
 

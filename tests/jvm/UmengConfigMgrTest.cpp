@@ -1,8 +1,8 @@
 #include <climits>
 
-#include "core/UmengConfigMgr.h"
-#include "engine/Device.h"
-#include "engine/JniHelper.h"
+#include "core/services/UmengConfigMgr.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/JniHelper.h"
 #include "tests/jvm/JvmHarness.h"
 
 namespace {

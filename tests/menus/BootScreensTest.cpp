@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "core/GameHelper.h"
-#include "engine/ActionTimeline.h"
-#include "engine/AudioEngine.h"
-#include "engine/Device.h"
-#include "engine/Director.h"
-#include "engine/Scene.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/Transition.h"
+#include "core/ui/GameHelper.h"
+#include "engine/scenefile/ActionTimeline.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Device.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/nodes/Transition.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "menus/GameHeadphoneLayer.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "chartmode/BeanNote.h"
-#include "engine/Log.h"
-#include "engine/Ref.h"
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
 #include "tests/support/Harness.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Animation.h"
-#include "engine/Log.h"
-#include "engine/Ref.h"
-#include "engine/SpriteFrame.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/nodes/Animation.h"
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "tests/support/Harness.h"
 
 namespace {

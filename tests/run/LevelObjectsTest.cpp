@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "engine/Node.h"
-#include "engine/Ref.h"
-#include "engine/SpriteFrame.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/scene/Node.h"
+#include "engine/base/Ref.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "run/MapObj.h"
 #include "run/NoteObj.h"
 #include "run/RoleShapes.h"

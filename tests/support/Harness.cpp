@@ -5,16 +5,16 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/AudioEngine.h"
-#include "engine/Clock.h"
-#include "engine/Device.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/FileUtils.h"
-#include "engine/NotificationCenter.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
-#include "engine/UserDefault.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/base/Clock.h"
+#include "engine/platform/Device.h"
+#include "engine/scene/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/NotificationCenter.h"
+#include "engine/base/Random.h"
+#include "engine/scene/Scene.h"
+#include "engine/platform/UserDefault.h"
 
 namespace testing_support {
 

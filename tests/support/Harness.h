@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Event.h"
-#include "engine/Geometry.h"
+#include "engine/input/Event.h"
+#include "engine/base/Geometry.h"
 
 namespace eng {
 class Scene;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/NotificationCenter.h"
+#include "engine/scene/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/NotificationCenter.h"
 
 namespace testing_support {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
 
 namespace testing_support {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "engine/spine/Atlas.h"
 #include "engine/spine/SkeletonAnimation.h"
 #include "tests/support/Harness.h"

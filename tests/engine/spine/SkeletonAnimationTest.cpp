@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/scene/Director.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Scene.h"
 #include "engine/spine/SkeletonAnimation.h"
 #include "tests/support/Harness.h"
 

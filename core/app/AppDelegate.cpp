@@ -1,0 +1,158 @@
+#include "core/app/AppDelegate.h"
+
+#include <cmath>
+#include <functional>
+
+#include "core/app/Framework.h"
+#include "core/ui/GameHelper.h"
+#include "core/platform/JavaBridge.h"
+#include "core/app/LaunchScene.h"
+#include "core/ui/PlayLayerControl.h"
+#include "core/media/SoundMgr.h"
+#include "core/tables/TextMgr.h"
+#include "core/save/UserData.h"
+#include "dialogs/GameOverUI.h"
+#include "dialogs/StopUI.h"
+#include "engine/base/Clock.h"
+#include "engine/scene/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/input/GLView.h"
+#include "engine/base/Log.h"
+#include "engine/scene/NotificationCenter.h"
+#include "engine/base/Random.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
+#include "engine/platform/UserDefault.h"
+
+namespace {
+
+AppDelegate* gInstance = nullptr;
+GLContextAttrs gContextAttrs;
+
+eng::UserDefault* settings() { return eng::UserDefault::getInstance(); }
+
+// The play layer of a running song level or chart run, when the running scene is one.
+PlayLayerControl* runningPlayLayer(eng::Scene* scene) {
+    if (!scene || scene->getTag() != AppDelegate::kRunSceneTag) return nullptr;
+    return dynamic_cast<PlayLayerControl*>(scene->getChildByTag(AppDelegate::kPlayLayerTag));
+}
+
+}  // namespace
+
+AppDelegate* blenvikNativeInit() {
+    eng::logTag("main", "native start-up: creating the application object");
+    if (!gInstance) new AppDelegate();
+    return gInstance;
+}
+
+AppDelegate::AppDelegate() { gInstance = this; }
+
+AppDelegate::~AppDelegate() {
+    eng::Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+    if (gInstance == this) gInstance = nullptr;
+}
+
+AppDelegate* AppDelegate::getInstance() { return gInstance; }
+
+void AppDelegate::initGLContextAttrs() { gContextAttrs = {8, 8, 8, 8, 24, 8}; }
+
+const GLContextAttrs& AppDelegate::getGLContextAttrs() { return gContextAttrs; }
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    auto* director = eng::Director::getInstance();
+    if (!director->getOpenGLView()) director->setOpenGLView(eng::GLView::create("Blenvik"));
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60);
+    director->setDesignResolutionSize(1136, 640, eng::ResolutionPolicy::FIXED_WIDTH);
+    eng::FileUtils::getInstance()->setSearchPaths(
+        {"csv", "json", "fonts", "sound", "res", "res/common", "res/scene"});
+
+    settings()->setIntegerForKey("IN_GAME_NUMS", settings()->getIntegerForKey("IN_GAME_NUMS", 0) + 1);
+    settings()->setIntegerForKey("IS_INGAME", 1);
+
+    __Framework::getInstance()->init();
+    director->runWithScene(LaunchScene::createScene());
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    auto* director = eng::Director::getInstance();
+    director->stopAnimation();
+
+    eng::Scene* scene = director->getRunningScene();
+    if (PlayLayerControl* layer = runningPlayLayer(scene)) {
+        bool pauseOpen = dynamic_cast<StopUI*>(scene->getChildByTag(kStopUITag)) != nullptr;
+        bool resultsOpen = dynamic_cast<GameOverUI*>(scene->getChildByTag(kGameOverUITag)) != nullptr;
+        if (!pauseOpen && !resultsOpen && settings()->getBoolForKey("isTutorial", false)) {
+            layer->gamePause();
+        }
+    }
+
+    settings()->setIntegerForKey("IS_INGAME", 0);
+    __Framework::getInstance()->applicationDidEnterBackground();
+    // Completes only 0.2 s after the loop runs again.
+    afterDelay("IS_INGAME", [] { settings()->setIntegerForKey("IS_INGAME", 1); });
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    auto* director = eng::Director::getInstance();
+    director->startAnimation();
+    afterDelay("TOVASKAPPINFO", [] {
+        eng::NotificationCenter::getInstance()->postNotification("NOTIFICATION_UPDATE_TOVASKAPPINFO");
+    });
+
+    eng::Scene* scene = director->getRunningScene();
+    const bool inRun = scene && scene->getTag() == kRunSceneTag;
+    if (settings()->getBoolForKey("isTutorial", false)) {
+        // A paused run resumes its audio when the player continues.
+        if (!inRun) {
+            SoundMgr::getInstance()->resumeAll();
+            __Framework::getInstance()->applicationWillEnterForeground();
+        }
+    } else if (!inRun) {
+        SoundMgr::getInstance()->resumeAll();
+    } else {
+        PlayLayerControl* layer = runningPlayLayer(scene);
+        if (layer && !layer->isGamePaused()) SoundMgr::getInstance()->resumeAll();
+    }
+
+    FollowWechatRewards();
+    doNotice();
+}
+
+void AppDelegate::FollowWechatRewards() {
+    UserData* user = UserData::getInstance();
+    if (user->isFollowWechat && !user->isFollowRewardGiven) {
+        int64_t now = eng::Clock::seconds();
+        int64_t last = static_cast<int64_t>(settings()->getDoubleForKey("FollowWechat", 0));
+        if (now - last >= kFollowAwaySeconds) {
+            eng::NotificationCenter::getInstance()->postNotification("NOTIFICATION_FOLLOW_WECHAT_GIFT");
+            afterDelay("FollowWechatGold", [] {
+                UserData* u = UserData::getInstance();
+                u->setUserGoldNumber(u->getUserGoldNumber() + kFollowRewardGold);
+            });
+            user->isFollowRewardGiven = true;
+            GameHelper::addTipUI(formatString(TextMgr::VALUE("TID_GOLD"), kFollowRewardGold), 30,
+                                 eng::Director::getInstance()->getRunningScene(), false);
+        }
+    }
+    user->setIsFollowWechat(false);
+}
+
+void AppDelegate::doNotice() {
+    int64_t now = eng::Clock::seconds();
+    int64_t last = static_cast<int64_t>(settings()->getDoubleForKey("LAST_NOTICE_TIME", 0));
+    if (now - last < kNoticeSeconds) return;
+    settings()->setDoubleForKey("LAST_NOTICE_TIME", static_cast<double>(now));
+    if (last == 0) return;  // the first check only starts the clock
+    int r = eng::Random::nextInt() % 5;
+    __Notification::localNotification(TextMgr::VALUE(formatString("TID_ADS_%d", r)),
+                                      static_cast<int>(kNoticeSeconds), "");
+}
+
+void AppDelegate::afterDelay(const char* key, void (*step)()) {
+    // A timer of the director's scheduler, not an action of the running scene: replacing the
+    // scene within the delay must not cancel it.
+    eng::Director::getInstance()->getScheduler()->schedule(
+        [step](float) { step(); }, this, kDelayedStepSeconds, 0, kDelayedStepSeconds, false, key);
+}

@@ -1,0 +1,179 @@
+#include "core/app/DownloadObbUI.h"
+
+#include <cmath>
+
+#include "core/ui/GameHelper.h"
+#include "engine/scenefile/ActionTimeline.h"
+#include "engine/scene/Director.h"
+#include "engine/platform/JniHelper.h"
+#include "engine/base/Log.h"
+#include "engine/scene/NotificationCenter.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Text.h"
+#include "menus/GameHeadphoneLayer.h"
+#include "run/GameLoadingScene.h"
+
+using eng::JniHelper;
+
+namespace {
+
+const char* const kHelperClass = "com/example/expansion/downloader/ObbDownloadHelper";
+
+template <typename T>
+T* widget(eng::Node* root, const char* name) {
+    T* found = dynamic_cast<T*>(GameHelper::getChild(root, name));
+    if (!found) eng::log("DownloadObbUI: no widget \"%s\" in its scene file", name);
+    return found;
+}
+
+void setText(eng::ui::Text* text, const std::string& value) {
+    if (text) text->setString(value);
+}
+
+void show(eng::Node* node, bool visible) {
+    if (node) node->setVisible(visible);
+}
+
+}  // namespace
+
+DownloadObbUI* DownloadObbUI::create(bool toHeadphoneScene) {
+    return eng::createAutoreleased<DownloadObbUI>(toHeadphoneScene);
+}
+
+DownloadObbUI::~DownloadObbUI() { eng::NotificationCenter::getInstance()->removeAllObservers(this); }
+
+bool DownloadObbUI::init(bool toHeadphone) {
+    if (!eng::Layer::init()) return false;
+    toHeadphoneScene = toHeadphone;
+    loadDownloadObbUI();
+    doDownLoad();
+    auto* centre = eng::NotificationCenter::getInstance();
+    centre->addObserver(this, [this](eng::Ref* s) { refreshDownUI(s); }, "NOTIFICATION_REFRESH_DOWNLOAD", nullptr);
+    centre->addObserver(this, [this](eng::Ref* s) { downFailed(s); }, "NOTIFICATION_DOWNLOAD_FAILED", nullptr);
+    centre->addObserver(this, [this](eng::Ref* s) { initUnzipUI(s); }, "NOTIFICATION_INIT_UNZIPUI", nullptr);
+    centre->addObserver(this, [this](eng::Ref* s) { refreshUnzipUI(s); }, "NOTIFICATION_REFRESH_UNZIP", nullptr);
+    centre->addObserver(this, [this](eng::Ref* s) { unzipCompleted(s); }, "NOTIFICATION_UNZIP_COMPLETED", nullptr);
+    return true;
+}
+
+void DownloadObbUI::loadDownloadObbUI() {
+    eng::Node* root = GameHelper::createCsb("scene/GpGameUpdate.csb");
+    if (!root) return;
+    addChild(root);
+    if (eng::ActionTimeline* timeline = GameHelper::createActionTimeline("res/scene/GpGameUpdate.csb", "", true)) {
+        root->runAction(timeline);
+        timeline->play("loopAction", true);
+    }
+    loadRoot = widget<eng::Node>(root, "loadRoot");
+    zipRoot = widget<eng::Node>(root, "zipRoot");
+    t_percentage = widget<eng::ui::Text>(root, "t_percentage");
+    t_size = widget<eng::ui::Text>(root, "t_size");
+    t_speed = widget<eng::ui::Text>(root, "t_speed");
+    t_tips = widget<eng::ui::Text>(root, "t_tips");
+    t_zipPercentage = widget<eng::ui::Text>(root, "t_zipPercentage");
+    btn_stop = widget<eng::ui::Button>(root, "btn_stop");
+    loadingBar = widget<eng::ui::LoadingBar>(root, "loadingBar");
+    failureRoot = widget<eng::Node>(root, "failureRoot");
+    btn_failure = widget<eng::ui::Button>(root, "btn_failure");
+
+    auto onButton = [this](eng::Ref* sender, eng::ui::Widget::TouchEventType type) { buttonCallBack(sender, type); };
+    if (btn_stop) {
+        btn_stop->setTag(kStopButtonTag);
+        btn_stop->addTouchEventListener(onButton);
+        btn_stop->setTitleText("Pause");
+    }
+    if (btn_failure) {
+        btn_failure->setTag(kRetryButtonTag);
+        btn_failure->addTouchEventListener(onButton);
+    }
+    setText(t_percentage, "0%");
+    setText(t_size, "0MB");
+    setText(t_speed, "0KB/s");
+    setText(t_tips, "Downloading...");
+    if (loadingBar) loadingBar->setPercent(0);
+    show(loadRoot, true);
+    show(zipRoot, false);
+    show(failureRoot, false);
+}
+
+void DownloadObbUI::refreshDownUI(eng::Ref*) {
+    show(loadRoot, true);
+    show(failureRoot, false);
+    show(zipRoot, false);
+    float percent = mObbSize > 0 ? mCurDownSize / mObbSize * 100.0f : 0.0f;
+    if (!(percent >= 0)) percent = 0;  // also catches a NaN from the reported sizes
+    if (percent > 100) percent = 100;
+    setText(t_percentage, formatString("%.f%%", percent));
+    if (loadingBar) loadingBar->setPercent(percent);
+    setText(t_size, formatString("%.2fMB", mObbSize));
+    setText(t_speed, formatString("%.fKB/s", mSpeed));
+}
+
+void DownloadObbUI::downFailed(eng::Ref*) {
+    show(loadRoot, false);
+    show(zipRoot, false);
+    show(failureRoot, true);
+    setText(t_tips, "Download Failed");
+}
+
+void DownloadObbUI::initUnzipUI(eng::Ref* sender) { refreshUnzipUI(sender); }
+
+void DownloadObbUI::refreshUnzipUI(eng::Ref*) {
+    show(loadRoot, false);
+    show(failureRoot, false);
+    show(zipRoot, true);
+    setText(t_tips, "Extracting...");
+    setText(t_zipPercentage, formatString("%.f%%", mUnzipPercent));
+    if (loadingBar) loadingBar->setPercent(mUnzipPercent);
+}
+
+void DownloadObbUI::unzipCompleted(eng::Ref*) {
+    auto* director = eng::Director::getInstance();
+    if (toHeadphoneScene) director->runWithScene(GameHeadphoneLayer::createScene());
+    else director->replaceScene(GameLoadingScene::createScene(false, false));
+}
+
+void DownloadObbUI::buttonCallBack(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
+    if (type != eng::ui::Widget::TouchEventType::ENDED) return;
+    auto* button = dynamic_cast<eng::ui::Button*>(sender);
+    if (!button) return;
+    if (button->getTag() == kRetryButtonTag) {
+        show(loadRoot, true);
+        show(zipRoot, false);
+        show(failureRoot, false);
+        doDownLoad();
+    } else if (button->getTag() == kStopButtonTag) {
+        if (doPauseBT()) {
+            button->setTitleText("Resume");
+            setText(t_speed, "0KB/s");
+        } else {
+            button->setTitleText("Pause");
+        }
+    }
+}
+
+void DownloadObbUI::doDownLoad() {
+    setText(t_tips, "Downloading...");
+    JniHelper::callStaticVoidMethod(kHelperClass, "doDownload", "()V");
+}
+
+bool DownloadObbUI::doPauseBT() { return JniHelper::callStaticBooleanMethod(kHelperClass, "Pausedonwload", "()Z"); }
+
+bool DownloadObbUI::checkUnzipResState() {
+    return JniHelper::callStaticBooleanMethod(kHelperClass, "checkUnzipResState", "()Z");
+}
+
+bool DownloadObbUI::checkResState(int n) {
+    return JniHelper::callStaticBooleanMethod(kHelperClass, "checkResState", "(I)Z", n);
+}
+
+void DownloadObbUI::QueryResState(int n) { JniHelper::callStaticVoidMethod(kHelperClass, "checkAssetState", "(I)V", n); }
+
+std::string DownloadObbUI::getAssetPathFromOnDemand(int n) {
+    std::string path =
+        JniHelper::callStaticStringMethod(kHelperClass, "getAssetPathFromOnDemand", "(I)Ljava/lang/String;", n);
+    eng::logTag("DownloadObbUI", "asset pack %d: \"%s\"", n, path.c_str());
+    return path;
+}

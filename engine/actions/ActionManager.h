@@ -1,0 +1,71 @@
+// Runs every node's actions once a frame, before the scheduler. Owned by the director. It
+// retains a running action and its target until the action ends or is stopped; a paused
+// target's actions wait with their elapsed time kept.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Ref.h"
+
+namespace eng {
+
+class Action;
+class Node;
+
+class ActionManager : public Ref {
+public:
+    ActionManager();
+    ~ActionManager() override;
+
+    // Starts `action` on `target` now; it first steps in the next frame's action pass.
+    // `paused` is the target's state when it runs nothing yet.
+    void addAction(Action* action, Node* target, bool paused);
+
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, Node* target);
+    void removeAllActionsByTag(int tag, Node* target);
+    void removeAllActionsFromTarget(Node* target);
+    void removeAllActions();
+
+    Action* getActionByTag(int tag, const Node* target) const;
+    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    size_t getNumberOfRunningActions() const;
+
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    bool isTargetPaused(const Node* target) const;
+
+    // Frame bracket, called by the director (see Scheduler::beginFrame).
+    void beginFrame();
+    void endFrame();
+    void update(float dt);
+
+private:
+    struct Slot {
+        Action* action;      // retained; null once removed
+        uint64_t blockedFrame;  // started inside this frame: not stepped until the next
+    };
+    struct Element {
+        Node* target = nullptr;  // retained while it has actions
+        bool paused = false;
+        std::vector<Slot> slots;
+        size_t live = 0;
+    };
+
+    Element* find(const Node* target) const;
+    void removeSlot(Element& element, size_t index);
+    void compact();
+
+    std::list<Element> elements_;  // in order of first action
+    std::unordered_map<const Node*, std::list<Element>::iterator> index_;
+    std::vector<Ref*> releaseLater_;
+    uint64_t frame_ = 1;
+    bool inFrame_ = false;
+    int updating_ = 0;
+    bool needsCompact_ = false;
+};
+
+}  // namespace eng

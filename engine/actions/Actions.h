@@ -1,0 +1,8 @@
+// Every action in one include, for screens that use many kinds.
+#pragma once
+
+#include "engine/actions/Action.h"
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/actions/ActionManager.h"

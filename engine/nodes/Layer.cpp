@@ -1,0 +1,60 @@
+#include "engine/nodes/Layer.h"
+
+#include "engine/scene/Director.h"
+
+namespace eng {
+
+Layer* Layer::create() {
+    return createAutoreleased<Layer>();
+}
+
+bool Layer::init() {
+    if (!Node::init()) return false;
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    setContentSize(Director::getInstance()->getWinSize());
+    return true;
+}
+
+LayerColor* LayerColor::create() {
+    return createAutoreleased<LayerColor>();
+}
+
+LayerColor* LayerColor::create(const Color4B& color) {
+    auto* layer = new LayerColor();
+    if (!layer->initWithColor(color)) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
+    auto* layer = new LayerColor();
+    if (!layer->initWithColor(color, width, height)) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool LayerColor::init() {
+    return initWithColor(Color4B(0, 0, 0, 0));
+}
+
+bool LayerColor::initWithColor(const Color4B& color) {
+    Size size = Director::getInstance()->getVisibleSize();
+    return initWithColor(color, size.width, size.height);
+}
+
+bool LayerColor::initWithColor(const Color4B& color, float width, float height) {
+    if (!Layer::init()) return false;
+    setColor(Color3B(color.r, color.g, color.b));
+    setOpacity(color.a);
+    setContentSize(Size(width, height));
+    return true;
+}
+
+}  // namespace eng

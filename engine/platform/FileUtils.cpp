@@ -1,0 +1,218 @@
+#include "engine/platform/FileUtils.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "engine/base/Log.h"
+
+namespace eng {
+namespace {
+std::unique_ptr<FileUtils>& instance() {
+    static std::unique_ptr<FileUtils> fileUtils;
+    return fileUtils;
+}
+
+std::string withSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir.push_back('/');
+    return dir;
+}
+
+bool isAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
+}  // namespace
+
+FileUtils* FileUtils::getInstance() {
+    auto& fileUtils = instance();
+    if (!fileUtils) fileUtils.reset(new FileUtils());
+    return fileUtils.get();
+}
+
+void FileUtils::destroyInstance() { instance().reset(); }
+
+FileUtils::FileUtils() : roots_{"./"}, writablePath_("./") {}
+
+void FileUtils::setDefaultResourceRootPath(const std::string& dir) {
+    roots_.back() = withSlash(dir);
+}
+
+void FileUtils::addResourceRootPath(const std::string& dir) {
+    roots_.insert(roots_.begin(), withSlash(dir));
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    searchPaths_.clear();
+    for (const auto& path : paths) searchPaths_.push_back(withSlash(path));
+}
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+    std::string dir = withSlash(path);
+    if (std::find(searchPaths_.begin(), searchPaths_.end(), dir) != searchPaths_.end()) return;
+    if (front) {
+        searchPaths_.insert(searchPaths_.begin(), dir);
+    } else {
+        searchPaths_.push_back(dir);
+    }
+}
+
+void FileUtils::setWritablePath(const std::string& dir) { writablePath_ = withSlash(dir); }
+
+std::string FileUtils::resolve(const std::string& filename) const {
+    if (filename.empty()) return {};
+    if (isAbsolute(filename)) return isFileExist(filename) ? filename : std::string();
+    for (const auto& search : searchPaths_) {
+        if (isAbsolute(search)) {
+            std::string candidate = search + filename;
+            if (isFileExist(candidate)) return candidate;
+            continue;
+        }
+        for (const auto& root : roots_) {
+            std::string candidate = root + search + filename;
+            if (isFileExist(candidate)) return candidate;
+        }
+    }
+    for (const auto& root : roots_) {
+        std::string candidate = root + filename;
+        if (isFileExist(candidate)) return candidate;
+    }
+    return {};
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& filename) const {
+    return resolve(filename);
+}
+
+bool FileUtils::isFileExist(const std::string& path) const {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool FileUtils::isDirectoryExist(const std::string& path) const {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool FileUtils::createDirectory(const std::string& path) const {
+    if (path.empty()) return false;
+    std::string partial;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        partial = path.substr(0, slash);
+        if (!partial.empty() && !isDirectoryExist(partial)) {
+            if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        }
+        start = slash + 1;
+    }
+    return isDirectoryExist(path);
+}
+
+bool FileUtils::removeFile(const std::string& path) const { return ::unlink(path.c_str()) == 0; }
+
+bool FileUtils::renameFile(const std::string& from, const std::string& to) const {
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+long FileUtils::getFileSize(const std::string& path) const {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return static_cast<long>(info.st_size);
+}
+
+Data FileUtils::getDataFromFile(const std::string& filename) const {
+    Data data;
+    std::string path = resolve(filename);
+    if (path.empty()) return data;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return data;
+    std::fseek(file, 0, SEEK_END);
+    long size = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    if (size > 0) {
+        auto* bytes = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size)));
+        size_t read = std::fread(bytes, 1, static_cast<size_t>(size), file);
+        data.fastSet(bytes, read);
+        if (read == 0) data.clear();
+    }
+    std::fclose(file);
+    return data;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& filename) const {
+    Data data = getDataFromFile(filename);
+    if (data.isNull()) return {};
+    return std::string(reinterpret_cast<const char*>(data.getBytes()), data.getSize());
+}
+
+bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) const {
+    return writeFileAtomically(fullPath, data.getBytes(), data.getSize());
+}
+
+bool FileUtils::writeStringToFile(const std::string& text, const std::string& fullPath) const {
+    return writeFileAtomically(fullPath, text.data(), text.size());
+}
+
+bool FileUtils::writeFileAtomically(const std::string& fullPath, const void* bytes, size_t size) {
+    if (fullPath.empty()) return false;
+    // The temporary file sits beside the target so the rename never crosses file systems.
+    std::string temp = fullPath + ".tmp-XXXXXX";
+    std::vector<char> pattern(temp.begin(), temp.end());
+    pattern.push_back('\0');
+    int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return false;
+    temp.assign(pattern.data());
+    const char* cursor = static_cast<const char*>(bytes);
+    size_t left = bytes ? size : 0;
+    bool ok = true;
+    while (left > 0) {
+        ssize_t written = ::write(fd, cursor, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        cursor += written;
+        left -= static_cast<size_t>(written);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::fchmod(fd, 0644) == 0) && ok;
+    ok = (::close(fd) == 0) && ok;
+    if (ok && std::rename(temp.c_str(), fullPath.c_str()) != 0) ok = false;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        log("could not replace %s: %s", fullPath.c_str(), std::strerror(errno));
+    }
+    return ok;
+}
+
+std::vector<std::string> FileUtils::listFiles(const std::string& dir) const {
+    std::vector<std::string> names;
+    std::string path = isAbsolute(dir) ? dir : resolve(dir);
+    if (path.empty()) {
+        for (const auto& root : roots_) {
+            if (isDirectoryExist(root + dir)) {
+                path = root + dir;
+                break;
+            }
+        }
+    }
+    DIR* handle = path.empty() ? nullptr : ::opendir(path.c_str());
+    if (!handle) return names;
+    while (dirent* entry = ::readdir(handle)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(handle);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace eng

@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/ui/GameHelper.h"
+#include "dialogs/CoinFlyUI.h"
+#include "engine/scenefile/ActionTimeline.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/scene/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/nodes/Layer.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Text.h"
+#include "tests/support/Harness.h"
+#include "tests/support/Recorders.h"
+
+namespace {
+
+using testing_support::Harness;
+using testing_support::NotificationRecorder;
+
+class GameHelperScenesTest : public Harness {
+protected:
+    void SetUp() override {
+        Harness::SetUp();
+        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/gaming/ui/menu1.plist");
+        scene = eng::Scene::create();
+        runScene(scene);
+    }
+
+    eng::Node* topChild() const {
+        return scene->getChildren().empty() ? nullptr : scene->getChildren().back();
+    }
+
+    bool played(const std::string& path) const {
+        for (const auto& call : eng::AudioEngine::getCallLog()) {
+            if (call.op == "play2d" && call.path == path) return true;
+        }
+        return false;
+    }
+
+    eng::Scene* scene = nullptr;
+};
+
+TEST_F(GameHelperScenesTest, ToastShowsTheTextThenPostsBackMenuAndGoes) {
+    NotificationRecorder posted({"backMenu"});
+    GameHelper::addTipUI("+800 Gold", 30, nullptr, false);
+    eng::Node* tip = topChild();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->getLocalZOrder(), 100);
+    auto* text = dynamic_cast<eng::ui::Text*>(GameHelper::getChild(tip, "TipText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getString(), "+800 Gold");
+    EXPECT_FLOAT_EQ(text->getFontSize(), 30);
+    EXPECT_EQ(text->getLabel()->getSystemFontName(), "Arial");
+    // A short text keeps the background's own width (240); the height follows the text + 50.
+    eng::Node* bg = GameHelper::getChild(tip, "TipImageView");
+    ASSERT_NE(bg, nullptr);
+    ASSERT_LT(text->getContentSize().width + 80, 240);
+    EXPECT_EQ(bg->getContentSize(), eng::Size(240, std::max(70.0f, text->getContentSize().height + 50)));
+
+    step(119);
+    EXPECT_EQ(posted.count("backMenu"), 0);
+    EXPECT_EQ(tip->getParent(), scene);
+    step(1);  // the animation's last frame carries the event
+    EXPECT_EQ(posted.count("backMenu"), 1);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+TEST_F(GameHelperScenesTest, ToastBackgroundGrowsWithALongText) {
+    const std::string text(60, 'W');
+    GameHelper::addTipUI(text, 30, scene, true);
+    eng::Node* tip = topChild();
+    ASSERT_NE(tip, nullptr);
+    eng::Size textSize = GameHelper::getChild(tip, "TipText")->getContentSize();
+    ASSERT_GT(textSize.width + 80, 240);
+    EXPECT_EQ(GameHelper::getChild(tip, "TipImageView")->getContentSize(),
+              eng::Size(textSize.width + 80, std::max(70.0f, textSize.height + 50)));
+}
+
+TEST_F(GameHelperScenesTest, MessagePopupShowsOneButtonThatClosesIt) {
+    NotificationRecorder posted({"backMenu"});
+    eng::Layer* parent = eng::Layer::create();
+    scene->addChild(parent);
+    GameHelper::showMessage(parent, "Title", "Something happened");
+    ASSERT_EQ(parent->getChildrenCount(), 1u);
+    eng::Node* pop = parent->getChildren().front();
+    EXPECT_EQ(pop->getLocalZOrder(), 100);
+    eng::Node* root = GameHelper::getChild(pop, "root");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(dynamic_cast<eng::ui::Text*>(root->getChildByName("t_title"))->getString(), "Title");
+    EXPECT_EQ(dynamic_cast<eng::ui::Text*>(root->getChildByName("t_describe"))->getString(), "Something happened");
+    EXPECT_FALSE(root->getChildByName("b_cancel")->isVisible());
+    EXPECT_FALSE(root->getChildByName("b_define")->isVisible());
+    auto* ok = dynamic_cast<eng::ui::Button*>(root->getChildByName("b_defineCenter"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->isVisible());
+    EXPECT_EQ(ok->getTitleText(), "Buy");  // TID_MESSAGE_BUY_GOLD_OK_BUTTON
+
+    step(20);  // the opening animation
+    eng::Vec2 okPoint = ok->getParent()->convertToWorldSpace(ok->getPosition());
+    press(okPoint);
+    EXPECT_EQ(parent->getChildrenCount(), 1u);  // closes on release, not on press
+    release();
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+    EXPECT_TRUE(played("effect/button.mp3"));
+    EXPECT_EQ(posted.count("backMenu"), 0);
+}
+
+TEST_F(GameHelperScenesTest, BusyOverlayRemovesItselfWhenAskedAndLetsTouchesThrough) {
+    int below = 0;
+    auto* listener = eng::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](eng::Touch*, eng::Event*) {
+        ++below;
+        return true;
+    };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+
+    GameHelper::addloadingLayout(nullptr, true, 1.0f, true);
+    eng::Node* overlay = scene->getChildByTag(GameHelper::kLoadingLayoutTag);
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->getLocalZOrder(), 100);
+    EXPECT_EQ(overlay->getOpacity(), 125);
+    tap({568, 320});
+    EXPECT_EQ(below, 1);
+    step(59);
+    EXPECT_NE(scene->getChildByTag(GameHelper::kLoadingLayoutTag), nullptr);
+    EXPECT_FALSE(played("effect/winning.mp3"));
+    step(1);
+    EXPECT_EQ(scene->getChildByTag(GameHelper::kLoadingLayoutTag), nullptr);
+    EXPECT_TRUE(played("effect/winning.mp3"));
+
+    GameHelper::addloadingLayout(nullptr, false, 1.0f, true);
+    step(300);
+    EXPECT_NE(scene->getChildByTag(GameHelper::kLoadingLayoutTag), nullptr);
+}
+
+// The frames at which a counted label changes, and what it shows.
+struct Change {
+    int frame;
+    std::string text;
+    bool operator==(const Change& o) const { return frame == o.frame && text == o.text; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Change& c) { return os << c.frame << ":" << c.text; }
+
+TEST_F(GameHelperScenesTest, CountUpStepsAndItsCoins) {
+    struct Case {
+        const char* what;
+        int from, to, maxSteps;
+        bool fly;
+        std::vector<Change> changes;
+        int coins;  // pieces of the fly-in; 0 = none
+    } cases[] = {
+        // 1/7 s apart: 8.57 frames, each shown on the frame that reaches it.
+        {"seven steps", 0, 7, 10, true,
+         {{9, "1"}, {18, "2"}, {26, "3"}, {35, "4"}, {43, "5"}, {52, "6"}, {60, "7"}}, 7},
+        {"three of at most", 0, 7, 3, true, {{20, "2"}, {40, "4"}, {60, "7"}}, 3},
+        {"counting down sends nothing", 10, 4, 3, true, {{20, "8"}, {40, "6"}, {60, "4"}}, 0},
+        {"without coins", 0, 2, 10, false, {{30, "1"}, {60, "2"}}, 0},
+    };
+    for (const Case& c : cases) {
+        eng::ui::Text* label = eng::ui::Text::create("start", "Arial", 20);
+        label->setPosition({100, 600});
+        scene->addChild(label);
+        GameHelper::upNumbersTextAction(label, c.from, c.to, true, c.fly, c.maxSteps, 1.0f);
+        CoinFlyUI* fly = nullptr;
+        for (eng::Node* n : scene->getChildren()) {
+            if (auto* f = dynamic_cast<CoinFlyUI*>(n)) fly = f;
+        }
+        if (c.coins == 0) {
+            EXPECT_EQ(fly, nullptr) << c.what;
+        } else {
+            ASSERT_NE(fly, nullptr) << c.what;
+            EXPECT_EQ(fly->getPieces().size(), static_cast<size_t>(c.coins)) << c.what;
+            EXPECT_EQ(fly->getLocalZOrder(), 100);
+        }
+        std::vector<Change> seen;
+        std::string last = label->getString();
+        for (int frame = 1; frame <= 70; ++frame) {
+            step(1);
+            if (label->getString() != last) {
+                last = label->getString();
+                seen.push_back({frame, last});
+            }
+        }
+        EXPECT_EQ(seen, c.changes) << c.what;
+        scene->removeAllChildren();
+    }
+}
+
+TEST_F(GameHelperScenesTest, CountUpWithoutStepsShowsTheEndAtOnce) {
+    eng::ui::Text* label = eng::ui::Text::create("", "Arial", 20);
+    scene->addChild(label);
+    GameHelper::upNumbersTextAction(label, 5, 5, true, true, 10, 1.0f);
+    EXPECT_EQ(label->getString(), "5");
+    GameHelper::upNumbersTextAction(label, 0, 9, true, true, 0, 1.0f);
+    EXPECT_EQ(label->getString(), "9");
+    EXPECT_EQ(scene->getChildrenCount(), 1u);  // no fly-in
+    GameHelper::upNumbersTextAction(nullptr, 0, 9, true, true, 3, 1.0f);  // nothing to count: no crash
+}
+
+TEST_F(GameHelperScenesTest, LostHeartDriftsAndFadesButStays) {
+    GameHelper::lostHeartAction(scene, {100, 100}, {0, 80});
+    eng::Node* heart = topChild();
+    ASSERT_NE(heart, nullptr);
+    EXPECT_EQ(heart->getLocalZOrder(), 100);
+    step(30);
+    EXPECT_NEAR(heart->getPosition().y, 180, 1e-3);
+    EXPECT_EQ(heart->getOpacity(), 0);
+    step(30);
+    EXPECT_EQ(heart->getParent(), scene);
+}
+
+TEST_F(GameHelperScenesTest, TextTipRisesAndGoes) {
+    GameHelper::showTextTips(scene, "hello");
+    eng::Node* tip = topChild();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->getPosition(), eng::Vec2(568, 448));
+    step(59);
+    EXPECT_GT(tip->getPosition().y, 590);
+    EXPECT_EQ(tip->getParent(), scene);
+    step(1);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+TEST_F(GameHelperScenesTest, SceneFilesAndTimelines) {
+    eng::Node* pop = GameHelper::createCsb("res/scene/GameGeneralPop.csb");
+    ASSERT_NE(pop, nullptr);
+    EXPECT_EQ(pop->getContentSize(), eng::Director::getInstance()->getVisibleSize());
+    auto* button = dynamic_cast<eng::ui::Button*>(GameHelper::getChild(pop, "b_define"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getTitleLabel()->getSystemFontName(), "Arial");
+
+    eng::LogCapture capture;
+    EXPECT_EQ(GameHelper::createCsb("res/scene/NoSuchFile.csb"), nullptr);
+    EXPECT_EQ(GameHelper::createCsbNode("res/scene/NoSuchFile.csb", "", false), nullptr);
+    EXPECT_EQ(GameHelper::createActionTimeline("res/scene/NoSuchFile.csb", "In", false), nullptr);
+    EXPECT_EQ(GameHelper::runButtonAction(nullptr, "res/scene/GameGeneralPop.csb"), nullptr);
+
+    eng::Node* start = GameHelper::createCsbNode("res/scene/GameStart.csb", "In", false);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->getNumberOfRunningActions(), 1u);
+    eng::ActionTimeline* whole = GameHelper::runButtonAction(start, "root", "res/scene/GameStart.csb");
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->getTarget(), GameHelper::getChild(start, "root"));
+}
+
+TEST_F(GameHelperScenesTest, MusicNameLabelWrapsIntoTheLevels) {
+    struct Case {
+        int first, offset, tag;
+    } cases[] = {
+        {5, 0, 2}, {1, 0, 23}, {2, 1, 25}, {3, 0, 0}, {24, 5, 1}, {24, 4, 25},  // 3 + 0 - 3 stays 0
+    };
+    for (const Case& c : cases) {
+        eng::ui::Text* label = eng::ui::Text::create();
+        GameHelper::setMusicName(c.first, label, c.offset);
+        EXPECT_EQ(label->getTag(), c.tag) << c.first << "+" << c.offset;
+        EXPECT_EQ(label->getString(), GameHelper::getMusicName(c.tag));
+    }
+}
+
+TEST_F(GameHelperScenesTest, QrCodeSprite) {
+    eng::Sprite* qr = GameHelper::getQRCodeSprite();
+    ASSERT_NE(qr, nullptr);
+    EXPECT_EQ(qr->getContentSize(), eng::Size(200, 200));
+    EXPECT_FLOAT_EQ(qr->getScale(), 1);
+}
+
+}  // namespace

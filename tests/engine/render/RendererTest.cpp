@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/RenderTexture.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/TextureCache.h"
+#include "engine/ui/Scale9Sprite.h"
+#include "tests/support/Harness.h"
+
+namespace {
+
+using eng::Color4B;
+
+class RendererTest : public testing_support::Harness {
+protected:
+    void SetUp() override {
+        Harness::SetUp();
+        scene = eng::Scene::create();
+        eng::Director::getInstance()->runWithScene(scene);
+    }
+    void TearDown() override {
+        eng::Director::destroyInstance();
+        eng::TextureCache::destroyInstance();
+        Harness::TearDown();
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) eng::Director::getInstance()->mainLoop(1.0f / 60);
+    }
+    // Scene coordinates (y up) of a 200 × 100 picture.
+    static Color4B at(const eng::Image* image, int x, int y) { return image->getPixel(x, image->getHeight() - 1 - y); }
+
+    eng::Scene* scene = nullptr;
+};
+
+TEST_F(RendererTest, SmallTreeDrawsWithTransformsTintsOpacityAndBlending) {
+    scene->addChild(eng::LayerColor::create(Color4B(0, 0, 100, 255), 200, 100));
+    // sample_image.png: 64 × 32 of #203040 inside a 2-pixel outline at 3/5 brightness.
+    eng::Sprite* sprite = eng::Sprite::create("res/engine/sample_image.png");
+    ASSERT_NE(sprite, nullptr);
+    sprite->setPosition(50, 50);  // anchor at its centre: covers x 18..82, y 34..66
+    scene->addChild(sprite);
+    eng::Sprite* turned = eng::Sprite::create("res/engine/sample_image.png");
+    turned->setPosition(150, 50);
+    turned->setRotation(90);     // now 32 wide and 64 high: x 134..166, y 18..82
+    turned->setColor(eng::Color3B(255, 0, 0));  // keeps only the red channel
+    turned->setOpacity(128);
+    scene->addChild(turned);
+    eng::LayerColor* glow = eng::LayerColor::create(Color4B(0, 200, 0, 255), 20, 20);
+    glow->setPosition(0, 80);
+    glow->setBlendMode(eng::LayerColor::BlendMode::ADDITIVE);
+    scene->addChild(glow);
+    eng::Sprite* hidden = eng::Sprite::create("res/engine/sample_image.png");
+    hidden->setPosition(100, 90);
+    hidden->setVisible(false);
+    scene->addChild(hidden);
+
+    eng::Image* picture = eng::Renderer::capture(scene, 200, 100);
+    ASSERT_NE(picture, nullptr);
+    struct Case { const char* where; int x, y; Color4B expected; };
+    const Case cases[] = {
+        {"background", 5, 5, Color4B(0, 0, 100, 255)},
+        {"sprite fill", 50, 50, Color4B(0x20, 0x30, 0x40, 255)},
+        {"sprite outline", 18, 50, Color4B(0x13, 0x1c, 0x26, 255)},
+        {"just outside the sprite", 17, 50, Color4B(0, 0, 100, 255)},
+        {"turned sprite, red half over blue", 150, 75, Color4B(16, 0, 50, 255)},
+        {"outside the turned sprite's width", 170, 50, Color4B(0, 0, 100, 255)},
+        {"additive glow", 10, 90, Color4B(0, 200, 100, 255)},
+        {"hidden sprite", 100, 90, Color4B(0, 0, 100, 255)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(at(picture, c.x, c.y), c.expected) << c.where;
+    picture->release();
+}
+
+TEST_F(RendererTest, NineSliceKeepsItsCornersAndEdgesWhenStretched) {
+    // sample_image.png: 64 × 32 with a 2-pixel outline; stretched to 200 × 100.
+    auto* nine = eng::ui::Scale9Sprite::create("res/engine/sample_image.png");
+    ASSERT_NE(nine, nullptr);
+    nine->setCapInsets(eng::Rect(4, 4, 56, 24));
+    nine->setAnchorPoint(eng::Vec2::ZERO);
+    nine->setContentSize(eng::Size(200, 100));
+    scene->addChild(nine);
+    eng::Image* picture = eng::Renderer::capture(scene, 200, 100);
+    const Color4B outline(0x13, 0x1c, 0x26, 255), fill(0x20, 0x30, 0x40, 255);
+    for (int x : {1, 198}) EXPECT_EQ(at(picture, x, 50), outline) << x;
+    for (int x : {3, 100, 196}) EXPECT_EQ(at(picture, x, 50), fill) << x;  // a plain stretch: outline to x = 6
+    EXPECT_EQ(at(picture, 100, 98), outline);
+    EXPECT_EQ(at(picture, 100, 96), fill);
+    picture->release();
+}
+
+TEST_F(RendererTest, LabelsDrawInkInTheirColourInsideTheirBox) {
+    // A box, so the label's own measure and the font's agree on where the text goes.
+    eng::Label* label = eng::Label::createWithSystemFont("HH", "Arial", 40, eng::Size(120, 60),
+                                                         eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
+    label->setTextColor(Color4B(255, 255, 0, 255));
+    label->setPosition(100, 50);
+    scene->addChild(label);
+    eng::Image* picture = eng::Renderer::capture(scene, 200, 100);
+    int yellow = 0, elsewhere = 0;
+    eng::Rect box = label->getBoundingBox();
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            Color4B c = at(picture, x, y);
+            if (c.r > 200 && c.g > 200 && c.b < 50) {
+                box.containsPoint(eng::Vec2(x + 0.5f, y + 0.5f)) ? ++yellow : ++elsewhere;
+            }
+        }
+    EXPECT_GT(yellow, 100);
+    EXPECT_EQ(elsewhere, 0);
+    picture->release();
+}
+
+TEST_F(RendererTest, ALabelWithoutABoxIsCentredOnItsAnchor) {
+    eng::Label* label = eng::Label::createWithSystemFont("WWWWWW", "Arial", 20);  // wider than its rough measure
+    label->setPosition(100, 50);
+    scene->addChild(label);
+    eng::Image* picture = eng::Renderer::capture(scene, 200, 100);
+    int first = 200, last = -1;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (at(picture, x, y).r > 128) first = std::min(first, x), last = std::max(last, x);
+    ASSERT_LT(first, last);
+    EXPECT_NEAR((first + last) / 2.0, 100, 3);
+    picture->release();
+}
+
+TEST_F(RendererTest, RenderTextureSavesAPngAndCallsBackInALaterFrame) {
+    eng::RenderTexture* texture = eng::RenderTexture::create(40, 20, eng::Texture2D::PixelFormat::RGBA8888,
+                                                             eng::GL_DEPTH24_STENCIL8);
+    ASSERT_NE(texture, nullptr);
+    texture->retain();  // outlives the frames below, as a screen's member would
+    eng::LayerColor* left = eng::LayerColor::create(Color4B(255, 0, 0, 255), 20, 20);
+    texture->beginWithClear(0, 0, 0, 0);
+    texture->visit(left);
+    texture->end();
+
+    std::string saved;
+    ASSERT_TRUE(texture->saveToFile("shot.png", eng::Image::Format::PNG, true,
+                                    [&](eng::RenderTexture* from, const std::string& path) {
+                                        EXPECT_EQ(from, texture);
+                                        saved = path;
+                                    }));
+    EXPECT_TRUE(saved.empty());
+    frames(2);
+    EXPECT_EQ(saved, writableDir() + "shot.png");
+
+    eng::Image back;
+    ASSERT_TRUE(back.initWithImageFile(saved));
+    EXPECT_EQ(back.getWidth(), 40);
+    EXPECT_EQ(back.getPixel(5, 5), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(back.getPixel(35, 5), Color4B(0, 0, 0, 0));
+    eng::Image* copy = texture->newImage();
+    EXPECT_EQ(copy->getPixel(19, 19), Color4B(255, 0, 0, 255));
+    copy->release();
+    EXPECT_FALSE(texture->saveToFile("/no/such/dir/shot.png"));
+    texture->release();
+}
+
+TEST_F(RendererTest, ScreenshotOfTheRunningSceneAtTheVisibleSize) {
+    scene->addChild(eng::LayerColor::create(Color4B(10, 20, 30, 255)));
+    frames(1);
+    bool succeeded = false;
+    std::string written;
+    EXPECT_TRUE(eng::utils::captureScreen([&](bool ok, const std::string& path) { succeeded = ok, written = path; },
+                                          "screen.png"));
+    EXPECT_TRUE(succeeded);
+    eng::Image back;
+    ASSERT_TRUE(back.initWithImageFile(written));
+    eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    EXPECT_EQ(back.getWidth(), int(visible.width));
+    EXPECT_EQ(back.getHeight(), int(visible.height));
+    EXPECT_EQ(back.getPixel(back.getWidth() - 1, 0), Color4B(10, 20, 30, 255));
+}
+
+}  // namespace
