@@ -186,6 +186,10 @@ bool LevelLoader::sortType(MAPS_INFO a, MAPS_INFO b) {
     return a.type < b.type || (a.type == b.type && a.imageID < b.imageID);
 }
 
+LevelData LevelLoader::levelData() const {
+    return LevelData{mapBuckets_, noteBuckets_, static_cast<uint64_t>(noteTotal_), lastBeat_};
+}
+
 void LevelLoader::clearBuckets() {
     mapBuckets_.clear();
     noteBuckets_.clear();
