@@ -1,15 +1,10 @@
 // Pending: only the interface stands here so far.
 #include "dialogs/GameOverUI.h"
 
-GameOverUI* GameOverUI::create(std::vector<std::vector<MAPS_INFO>> maps, std::vector<std::vector<NOTE_INFO>> notes) {
-    return eng::createAutoreleased<GameOverUI>(std::move(maps), std::move(notes));
-}
+GameOverUI* GameOverUI::create(LevelData level) { return eng::createAutoreleased<GameOverUI>(std::move(level)); }
 
-bool GameOverUI::init(std::vector<std::vector<MAPS_INFO>> maps, std::vector<std::vector<NOTE_INFO>> notes) {
-    if (!eng::Layer::init()) return false;
-    mapBuckets = std::move(maps);
-    noteBuckets = std::move(notes);
-    return true;
+GameOverUI* GameOverUI::create(std::vector<std::vector<MAPS_INFO>> maps, std::vector<std::vector<NOTE_INFO>> notes) {
+    return create(LevelData{std::move(maps), std::move(notes)});
 }
 
 void GameOverUI::taskArchive() {}

@@ -2,30 +2,16 @@
 // and the run counters the play layer fills stand here (docs/pending.md).
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
-#include "core/ui/BaseLayer.h"
-#include "run/LevelRecords.h"
+#include "run/RunLayer.h"
 
-class GameOverUI : public BaseLayer {
+class GameOverUI : public RunLayer {
 public:
+    // The play layer fills the tally before the screen enters the scene.
+    static GameOverUI* create(LevelData level);
     static GameOverUI* create(std::vector<std::vector<MAPS_INFO>> mapBuckets,
                               std::vector<std::vector<NOTE_INFO>> noteBuckets);
-    using eng::Layer::init;
-    bool init(std::vector<std::vector<MAPS_INFO>> mapBuckets, std::vector<std::vector<NOTE_INFO>> noteBuckets);
-    void setNoteEndBeat(int beat) { noteEndBeat = beat; }
     // Adds the run's counters to the save data; pending.
     void taskArchive();
-
-    // Filled by the play layer before the screen enters the scene.
-    int32_t perfectCount = 0, coolCount = 0, passCount = 0, missCount = 0;
-    uint64_t noteTotal = 0;
-    int32_t jumpCount = 0, flightCount = 0, glideCount = 0, completeCount = 0;
-    int32_t progressPercent = 0;
-
-private:
-    int noteEndBeat = 0;
-    std::vector<std::vector<MAPS_INFO>> mapBuckets;
-    std::vector<std::vector<NOTE_INFO>> noteBuckets;
 };

@@ -1,13 +1,8 @@
 // Pending: only the interface stands here so far.
 #include "dialogs/StopUI.h"
 
-StopUI* StopUI::create(std::vector<std::vector<MAPS_INFO>> maps, std::vector<std::vector<NOTE_INFO>> notes) {
-    return eng::createAutoreleased<StopUI>(std::move(maps), std::move(notes));
-}
+StopUI* StopUI::create(LevelData level) { return eng::createAutoreleased<StopUI>(std::move(level)); }
 
-bool StopUI::init(std::vector<std::vector<MAPS_INFO>> maps, std::vector<std::vector<NOTE_INFO>> notes) {
-    if (!eng::Layer::init()) return false;
-    mapBuckets = std::move(maps);
-    noteBuckets = std::move(notes);
-    return true;
+StopUI* StopUI::create(std::vector<std::vector<MAPS_INFO>> maps, std::vector<std::vector<NOTE_INFO>> notes) {
+    return create(LevelData{std::move(maps), std::move(notes)});
 }

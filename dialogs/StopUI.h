@@ -2,28 +2,15 @@
 // interface and the run figures the play layer writes stand here (docs/pending.md).
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
-#include "core/ui/BaseLayer.h"
-#include "run/LevelRecords.h"
+#include "run/RunLayer.h"
 
-class StopUI : public BaseLayer {
+class StopUI : public RunLayer {
 public:
-    // Keeps copies of the level's buckets for a restart; does not show itself.
+    // Keeps a copy of the level for a restart; does not show itself. The play layer writes the
+    // tally right after create.
+    static StopUI* create(LevelData level);
     static StopUI* create(std::vector<std::vector<MAPS_INFO>> mapBuckets,
                           std::vector<std::vector<NOTE_INFO>> noteBuckets);
-    using eng::Layer::init;
-    bool init(std::vector<std::vector<MAPS_INFO>> mapBuckets, std::vector<std::vector<NOTE_INFO>> noteBuckets);
-    void setNoteEndBeat(int beat) { noteEndBeat = beat; }
-
-    // Written by the play layer right after create.
-    int32_t perfectCount = 0, coolCount = 0, passCount = 0, missCount = 0;
-    uint64_t noteTotal = 0;
-    int32_t progressPercent = 0;
-
-private:
-    int noteEndBeat = 0;
-    std::vector<std::vector<MAPS_INFO>> mapBuckets;
-    std::vector<std::vector<NOTE_INFO>> noteBuckets;
 };

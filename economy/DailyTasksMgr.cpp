@@ -14,8 +14,6 @@
 #include "engine/base/Random.h"
 #include "engine/platform/UserDefault.h"
 
-using table_rows::toInt;
-
 namespace {
 
 DailyTasksMgr* g_instance = nullptr;
@@ -83,31 +81,27 @@ DailyTasksMgr::~DailyTasksMgr() {
 }
 
 void DailyTasksMgr::loadTable() {
+    using table_rows::column;
+    static const table_rows::Columns<DailyTaskCfg> kColumns = {
+        column("ID", &DailyTaskCfg::ID),
+        column("RoleID", &DailyTaskCfg::RoleID),
+        column("TasksType", &DailyTaskCfg::TasksType),
+        column("LevelID", &DailyTaskCfg::LevelID),
+        column("CommonNums", &DailyTaskCfg::CommonNums),
+        column("JumpNums", &DailyTaskCfg::JumpNums),
+        column("GlideNums", &DailyTaskCfg::GlideNums),
+        column("FlightNums", &DailyTaskCfg::FlightNums),
+        column("RewardType", &DailyTaskCfg::RewardType),
+        column("RewardNums", &DailyTaskCfg::RewardNums),
+        column("RewardRes", &DailyTaskCfg::RewardRes),
+    };
     Csv csv = EncryptUtil::loadCsv(kTableName, true, true);
-    unsigned rowNumber = 0;
-    table_rows::forEachRecord(csv, kTableName,
-                              {"ID", "RoleID", "TasksType", "LevelID", "CommonNums", "JumpNums", "GlideNums",
-                               "FlightNums", "RewardType", "RewardNums", "RewardRes"},
-                              [&](Row& row) {
-                                  ++rowNumber;
-                                  DailyTaskCfg cfg;
-                                  cfg.ID = row["ID"];
-                                  cfg.RoleID = toInt(row["RoleID"]);
-                                  cfg.TasksType = row["TasksType"];
-                                  cfg.LevelID = toInt(row["LevelID"]);
-                                  cfg.CommonNums = toInt(row["CommonNums"]);
-                                  cfg.JumpNums = toInt(row["JumpNums"]);
-                                  cfg.GlideNums = toInt(row["GlideNums"]);
-                                  cfg.FlightNums = toInt(row["FlightNums"]);
-                                  cfg.RewardType = row["RewardType"];
-                                  cfg.RewardNums = toInt(row["RewardNums"]);
-                                  cfg.RewardRes = row["RewardRes"];
-                                  if (cfg.ID.empty()) {
-                                      eng::log("DailyTasksMgr: %s row %u has no ID; skipped", kTableName, rowNumber);
-                                      return;
-                                  }
-                                  table_.push_back(std::move(cfg));
-                              });
+    table_ = table_rows::readTable(csv, kTableName, kColumns, table_rows::ShortRows::Skip,
+                                   [](DailyTaskCfg& cfg, size_t row) {
+                                       if (!cfg.ID.empty()) return true;
+                                       eng::log("DailyTasksMgr: %s row %zu has no ID; skipped", kTableName, row);
+                                       return false;
+                                   });
     if (table_.empty()) eng::log("DailyTasksMgr: %s is missing or holds no task", kTableName);
 }
 

@@ -4,29 +4,25 @@
 #include "core/app/AppDelegate.h"
 #include "engine/scene/Scene.h"
 
-GameMapsLayer* GameMapsLayer::create(uint64_t noteTotal, std::vector<std::vector<MAPS_INFO>> mapBuckets,
-                                     std::vector<std::vector<NOTE_INFO>> noteBuckets) {
-    return eng::createAutoreleased<GameMapsLayer>(noteTotal, std::move(mapBuckets), std::move(noteBuckets));
+GameMapsLayer* GameMapsLayer::create(LevelData level) {
+    return eng::createAutoreleased<GameMapsLayer>(std::move(level));
 }
 
-eng::Scene* GameMapsLayer::createScene(uint64_t noteTotal, std::vector<std::vector<MAPS_INFO>> mapBuckets,
-                                       std::vector<std::vector<NOTE_INFO>> noteBuckets) {
+GameMapsLayer* GameMapsLayer::create(uint64_t noteTotal, std::vector<std::vector<MAPS_INFO>> mapBuckets,
+                                     std::vector<std::vector<NOTE_INFO>> noteBuckets) {
+    return create(LevelData{std::move(mapBuckets), std::move(noteBuckets), noteTotal});
+}
+
+eng::Scene* GameMapsLayer::createScene(LevelData level) {
     eng::Scene* scene = eng::Scene::create();
     scene->setTag(AppDelegate::kRunSceneTag);
-    if (GameMapsLayer* layer = create(noteTotal, std::move(mapBuckets), std::move(noteBuckets))) {
+    if (GameMapsLayer* layer = create(std::move(level))) {
         scene->addChild(layer, 0, AppDelegate::kPlayLayerTag);
     }
     return scene;
 }
 
-bool GameMapsLayer::init(uint64_t total, std::vector<std::vector<MAPS_INFO>> maps,
-                         std::vector<std::vector<NOTE_INFO>> notes) {
-    if (!eng::Layer::init()) return false;
-    noteTotal = total;
-    mapBuckets = std::move(maps);
-    noteBuckets = std::move(notes);
-    return true;
+eng::Scene* GameMapsLayer::createScene(uint64_t noteTotal, std::vector<std::vector<MAPS_INFO>> mapBuckets,
+                                       std::vector<std::vector<NOTE_INFO>> noteBuckets) {
+    return createScene(LevelData{std::move(mapBuckets), std::move(noteBuckets), noteTotal});
 }
-
-void GameMapsLayer::gamePause() { isPause = true; }
-void GameMapsLayer::gaemContinue() { isPause = false; }

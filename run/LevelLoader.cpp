@@ -6,6 +6,7 @@
 #include "core/data/Csv.h"
 #include "core/data/EncryptUtil.h"
 #include "core/data/FormatString.h"
+#include "core/data/TableRows.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/base/Log.h"
 
@@ -18,14 +19,29 @@ const char* const kRequiredColumns[] = {"category",     "beat",         "end_bea
 const char* const kFixedSounds[] = {"effect/death.mp3", "effect/map_level_complete.mp3",
                                     "effect/New_Record.mp3", "effect/revive.mp3"};
 
-// Rows need not be as long as the header: a cell past the row's end reads as empty.
-const std::string& cellOf(Row& row, const char* column) {
-    static const std::string empty;
-    try {
-        return row[column];
-    } catch (const char*) {
-        return empty;
-    }
+// One row of the beat chart. Rows need not be as long as the header: a cell past the row's
+// end reads as empty (0 for the numbers).
+struct ChartRow {
+    int category = 0;
+    int beat = 0;
+    int endBeat = 0;
+    std::string needTouch;  // "" counts the note, as does a chart without the column
+    std::string effect1, effect2, effect3, effect4;
+};
+
+std::vector<ChartRow> readChart(Csv& chart, const std::string& path) {
+    using table_rows::column;
+    static const table_rows::Columns<ChartRow> kColumns = {
+        column("category", &ChartRow::category),
+        column("beat", &ChartRow::beat),
+        column("end_beat", &ChartRow::endBeat),
+        column(kEffectColumns[0], &ChartRow::effect1),
+        column(kEffectColumns[1], &ChartRow::effect2),
+        column(kEffectColumns[2], &ChartRow::effect3),
+        column(kEffectColumns[3], &ChartRow::effect4),
+        table_rows::optionalColumn("isNeedTouch", &ChartRow::needTouch),
+    };
+    return table_rows::readTable(chart, path, kColumns, table_rows::ShortRows::KeepDefaults);
 }
 
 }  // namespace
@@ -64,24 +80,18 @@ void LevelLoader::initMusic() {
         initMapVects(0);
     } else {
         noteTotal_ = static_cast<int>(rows) - 1;
-        const bool hasNeedTouch = chart.isExistForKey("isNeedTouch");
-        for (unsigned i = 1; i < rows; ++i) {
-            Row& row = chart[i];
-            if (i == rows - 1) {
-                const int beat = std::atoi(cellOf(row, "beat").c_str());
-                const bool hold = std::atoi(cellOf(row, "category").c_str()) == 3;
-                // A closing hold sizes the buckets by its end, while the level ends on its head.
-                initMapVects(hold ? std::atoi(cellOf(row, "end_beat").c_str()) : beat);
-                lastBeat_ = beat;
+        const std::vector<ChartRow> notes = readChart(chart, chartCsvPath_);
+        for (const ChartRow& note : notes) {
+            if (!note.needTouch.empty() && std::atoi(note.needTouch.c_str()) == 0) --noteTotal_;
+            for (const std::string* name : {&note.effect1, &note.effect2, &note.effect3, &note.effect4}) {
+                if (!name->empty()) addSoundPath(effectPrefix_ + *name);
             }
-            if (hasNeedTouch) {
-                const std::string& needTouch = cellOf(row, "isNeedTouch");
-                if (!needTouch.empty() && std::atoi(needTouch.c_str()) == 0) --noteTotal_;
-            }
-            for (const char* column : kEffectColumns) {
-                const std::string& name = cellOf(row, column);
-                if (!name.empty()) addSoundPath(effectPrefix_ + name);
-            }
+        }
+        if (!notes.empty()) {
+            const ChartRow& last = notes.back();
+            // A closing hold sizes the buckets by its end, while the level ends on its head.
+            initMapVects(last.category == 3 ? last.endBeat : last.beat);
+            lastBeat_ = last.beat;
         }
     }
     soundPaths_.insert(soundPaths_.end(), std::begin(kFixedSounds), std::end(kFixedSounds));
@@ -184,6 +194,10 @@ void LevelLoader::pushBackNoteNode(NOTE_INFO& info) { fileInBucket(noteBuckets_,
 
 bool LevelLoader::sortType(MAPS_INFO a, MAPS_INFO b) {
     return a.type < b.type || (a.type == b.type && a.imageID < b.imageID);
+}
+
+LevelData LevelLoader::levelData() const {
+    return LevelData{mapBuckets_, noteBuckets_, static_cast<uint64_t>(noteTotal_), lastBeat_};
 }
 
 void LevelLoader::clearBuckets() {

@@ -10,6 +10,7 @@
 
 #include "engine/base/Geometry.h"
 #include "run/LevelRecords.h"
+#include "run/RunRecords.h"
 
 class LevelLoader {
 public:
@@ -39,6 +40,8 @@ public:
 
     const MapBuckets& mapBuckets() const { return mapBuckets_; }
     const NoteBuckets& noteBuckets() const { return noteBuckets_; }
+    // What the play layer is made from: the buckets, the note total and the last beat.
+    LevelData levelData() const;
     // The play layer has taken its copies.
     void clearBuckets();
     const std::vector<std::string>& soundPaths() const { return soundPaths_; }

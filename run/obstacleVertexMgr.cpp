@@ -1,12 +1,13 @@
 #include "run/obstacleVertexMgr.h"
 
-#include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include <json/json.h>
 
 #include "core/data/Csv.h"
 #include "core/data/EncryptUtil.h"
+#include "core/data/TableRows.h"
 #include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 
@@ -65,28 +66,46 @@ void obstacleVertexMgr::load(const std::string& tableName) {
             pointColumnsMissing = true;
         }
     }
-    for (unsigned i = 1; i < rows; ++i) {
-        Row& row = table[i];
-        obstacleVertexInfo info;
-        try {
-            info.ID = std::atoi(row["ID"].c_str());
-            info.LevelID = std::atoi(row["LevelID"].c_str());
-        } catch (const char*) {
+    // Cells past a short row's end stay unset, so the row can say what it lacks.
+    struct VertexRow {
+        std::optional<int> id, levelId;
+        std::optional<std::string> point1, point2, point3, point4;
+    };
+    using table_rows::column;
+    using table_rows::optionalColumn;
+    static const table_rows::Columns<VertexRow> kColumns = {
+        column("ID", &VertexRow::id),
+        column("LevelID", &VertexRow::levelId),
+        optionalColumn(kPointColumns[0], &VertexRow::point1),
+        optionalColumn(kPointColumns[1], &VertexRow::point2),
+        optionalColumn(kPointColumns[2], &VertexRow::point3),
+        optionalColumn(kPointColumns[3], &VertexRow::point4),
+    };
+    const std::vector<VertexRow> vertexRows =
+        table_rows::readTable(table, tableName, kColumns, table_rows::ShortRows::KeepDefaults);
+    for (size_t k = 0; k < vertexRows.size(); ++k) {
+        const VertexRow& row = vertexRows[k];
+        const unsigned i = static_cast<unsigned>(k + 1);  // every row is read: entry k is row k + 1
+        if (!row.id || !row.levelId) {
             eng::log("%s row %u has no ID or LevelID cell: skipped", tableName.c_str(), i);
             continue;
         }
+        obstacleVertexInfo info;
+        info.ID = *row.id;
+        info.LevelID = *row.levelId;
         // A row with a missing point cell keeps its place (the first match answers) but gives no
         // outline: half an outline would collide wrongly.
         if (!pointColumnsMissing) {
-            try {
-                for (const char* column : kPointColumns) {
-                    const std::string& cell = row[column];
-                    if (!cell.empty()) info.points.push_back(pointOf(cell));
+            const std::optional<std::string>* cells[] = {&row.point1, &row.point2, &row.point3, &row.point4};
+            bool complete = true;
+            for (const std::optional<std::string>* cell : cells) complete = complete && cell->has_value();
+            if (complete) {
+                for (const std::optional<std::string>* cell : cells) {
+                    if (!(*cell)->empty()) info.points.push_back(pointOf(**cell));
                 }
-            } catch (const char*) {
+            } else {
                 eng::log("%s row %u (image %d, level %d) is shorter than the header: no outline",
                          tableName.c_str(), i, info.ID, info.LevelID);
-                info.points.clear();
             }
         }
         records_.push_back(std::move(info));

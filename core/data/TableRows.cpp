@@ -7,8 +7,22 @@
 
 namespace table_rows {
 
-void forEachRecord(Csv& csv, const std::string& table, std::initializer_list<const char*> columns,
-                   const std::function<void(Row&)>& read) {
+namespace {
+
+// Logs what a row's failed lookup costs; false when the table ends here.
+bool rowFailed(const std::string& table, size_t row, const char* message, ShortRows shortRows) {
+    if (shortRows == ShortRows::EndTable) {
+        eng::log("%s: row %zu: %s; the table ends before it", table.c_str(), row, message);
+        return false;
+    }
+    eng::log("%s: row %zu skipped (%s)", table.c_str(), row, message);
+    return true;
+}
+
+}  // namespace
+
+void forEachRecord(Csv& csv, const std::string& table, const std::vector<const char*>& columns,
+                   const std::function<void(Row&, size_t)>& read, ShortRows shortRows) {
     const size_t rowCount = csv.size();
     if (rowCount == 0) return;
     for (const char* column : columns) {
@@ -19,11 +33,11 @@ void forEachRecord(Csv& csv, const std::string& table, std::initializer_list<con
     }
     for (size_t i = 1; i < rowCount; ++i) {
         try {
-            read(csv[static_cast<unsigned>(i)]);
+            read(csv[static_cast<unsigned>(i)], i);
         } catch (const char* message) {
-            eng::log("%s: row %zu skipped (%s)", table.c_str(), i, message);
+            if (!rowFailed(table, i, message, shortRows)) return;
         } catch (const std::exception& error) {
-            eng::log("%s: row %zu skipped (%s)", table.c_str(), i, error.what());
+            if (!rowFailed(table, i, error.what(), shortRows)) return;
         }
     }
 }
@@ -31,5 +45,10 @@ void forEachRecord(Csv& csv, const std::string& table, std::initializer_list<con
 int toInt(const std::string& cell) { return std::atoi(cell.c_str()); }
 
 std::string toText(const std::string& cell) { return std::string(cell.c_str()); }
+
+void convert(const std::string& cell, int& out) { out = toInt(cell); }
+void convert(const std::string& cell, float& out) { out = static_cast<float>(std::atof(cell.c_str())); }
+void convert(const std::string& cell, bool& out) { out = toInt(cell) != 0; }
+void convert(const std::string& cell, std::string& out) { out = toText(cell); }
 
 }  // namespace table_rows

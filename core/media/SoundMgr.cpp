@@ -1,7 +1,6 @@
 #include "core/media/SoundMgr.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "core/data/Csv.h"
 #include "core/data/EncryptUtil.h"
@@ -41,14 +40,13 @@ void SoundMgr::destroyInstance() {
 SoundMgr::SoundMgr() { loadTable(); }
 
 void SoundMgr::loadTable() {
+    using table_rows::column;
+    static const table_rows::Columns<SoundDef> kColumns = {
+        column("ID", &SoundDef::id), column("IsMusic", &SoundDef::isMusic), column("Interval", &SoundDef::interval)};
     Csv table = EncryptUtil::loadCsv(kTableName, true, false);
-    table_rows::forEachRecord(table, kTableName, {"ID", "IsMusic", "Interval"}, [&](Row& row) {
-        SoundDef def;
-        def.id = row["ID"];
-        def.isMusic = table_rows::toInt(row["IsMusic"]) != 0;
-        def.interval = static_cast<float>(std::atof(row["Interval"].c_str()));
+    for (SoundDef& def : table_rows::readTable(table, kTableName, kColumns)) {
         sounds[def.id] = def;  // a later row with the same ID wins
-    });
+    }
 }
 
 int64_t SoundMgr::nowMs() { return static_cast<int64_t>(std::floor(eng::Clock::now() * 1000.0)); }

@@ -16,14 +16,11 @@ TexturesMgr* TexturesMgr::getInstance() {
 }
 
 TexturesMgr::TexturesMgr() {
+    using table_rows::column;
+    static const table_rows::Columns<TextureDef> kColumns = {
+        column("ID", &TextureDef::ID), column("Type", &TextureDef::Type), column("Format", &TextureDef::Format)};
     Csv csv = EncryptUtil::loadCsv("textures.csv", true, false);
-    table_rows::forEachRecord(csv, "textures.csv", {"ID", "Type", "Format"}, [&](Row& row) {
-        TextureDef def;
-        def.ID = table_rows::toText(row["ID"]);
-        def.Type = table_rows::toText(row["Type"]);
-        def.Format = table_rows::toText(row["Format"]);
-        defs_.push_back(def);
-    });
+    defs_ = table_rows::readTable(csv, "textures.csv", kColumns);
 }
 
 TexturesMgr::TextureDef TexturesMgr::getDef(std::string id) const {

@@ -6,9 +6,6 @@
 #include "core/data/TableRows.h"
 #include "engine/platform/UserDefault.h"
 
-using table_rows::toInt;
-using table_rows::toText;
-
 namespace {
 const char kLastRankKey[] = "KEY_LAST_MY_RANK";
 }
@@ -19,18 +16,13 @@ LBMgr* LBMgr::getInstance() {
 }
 
 LBMgr::LBMgr() {
+    using table_rows::column;
+    static const table_rows::Columns<Leaderboard> kColumns = {
+        column("ID", &Leaderboard::ID),     column("NAME", &Leaderboard::NAME),
+        column("KTID", &Leaderboard::KTID), column("GPID", &Leaderboard::GPID),
+        column("NameTID", &Leaderboard::NameTID), column("SCOREID", &Leaderboard::SCOREID)};
     Csv csv = EncryptUtil::loadCsv("csv/lb.csv", true, false);
-    table_rows::forEachRecord(csv, "csv/lb.csv", {"ID", "NAME", "KTID", "GPID", "NameTID", "SCOREID"},
-                              [&](Row& row) {
-                                  Leaderboard board;
-                                  board.ID = toInt(row["ID"]);
-                                  board.NAME = toText(row["NAME"]);
-                                  board.KTID = toText(row["KTID"]);
-                                  board.GPID = toText(row["GPID"]);
-                                  board.NameTID = toText(row["NameTID"]);
-                                  board.SCOREID = toInt(row["SCOREID"]);
-                                  boards_.push_back(board);
-                              });
+    boards_ = table_rows::readTable(csv, "csv/lb.csv", kColumns);
 }
 
 std::vector<LBMgr::Leaderboard> LBMgr::getLeaderboards() const { return boards_; }

@@ -1,10 +1,8 @@
 #include "core/tables/ChannelMgr.h"
 
-#include <cstdlib>
-
 #include "core/data/Csv.h"
 #include "core/data/EncryptUtil.h"
-#include "engine/base/Log.h"
+#include "core/data/TableRows.h"
 
 ChannelMgr* ChannelMgr::getInstance() {
     static ChannelMgr* instance = new ChannelMgr();
@@ -12,22 +10,16 @@ ChannelMgr* ChannelMgr::getInstance() {
 }
 
 ChannelMgr::ChannelMgr() {
+    using table_rows::column;
+    static const table_rows::Columns<Channel> kColumns = {
+        column("ID", &Channel::ID),
+        column("Name", &Channel::Name),
+        column("AdParameter", &Channel::AdParameter),
+        column("KTControlKey", &Channel::KTControlKey),
+    };
     Csv table = EncryptUtil::loadCsv("channel.csv", true, false);
-    for (unsigned i = 1; i < table.rows.size(); ++i) {
-        try {
-            Row& row = table[i];
-            Channel channel;
-            channel.ID = std::atoi(row["ID"].c_str());
-            channel.Name = row["Name"];
-            channel.AdParameter = row["AdParameter"];
-            channel.KTControlKey = row["KTControlKey"];
-            channels_.push_back(channel);
-        } catch (const char* message) {
-            // A broken table must not stop the app at start-up: keep the rows read so far.
-            eng::log("channel.csv: row %u: %s; the table ends before it", i, message);
-            break;
-        }
-    }
+    // A broken table must not stop the app at start-up: keep the rows read so far.
+    channels_ = table_rows::readTable(table, "channel.csv", kColumns, table_rows::ShortRows::EndTable);
 }
 
 const ChannelMgr::Channel* ChannelMgr::find(int id) const {

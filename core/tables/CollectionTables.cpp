@@ -4,24 +4,19 @@
 #include "core/ui/GameHelper.h"
 #include "core/data/TableRows.h"
 
-using table_rows::toInt;
-using table_rows::toText;
+using table_rows::column;
+using table_rows::Columns;
 
 namespace {
 
-// The first record whose key equals `key`, or null.
+// The first record whose key equals `key`, or null. The tables never change their records
+// after loading; callers get them writable, as they always have.
 template <typename Record, typename Key>
-Record* firstWhere(const std::vector<Record*>& records, Key Record::*field, Key key) {
-    for (Record* record : records) {
-        if (record->*field == key) return record;
+Record* firstWhere(const std::vector<Record>& records, Key Record::*field, Key key) {
+    for (const Record& record : records) {
+        if (record.*field == key) return const_cast<Record*>(&record);
     }
     return nullptr;
-}
-
-template <typename Record>
-void deleteAll(std::vector<Record*>& records) {
-    for (Record* record : records) delete record;
-    records.clear();
 }
 
 }  // namespace
@@ -34,24 +29,22 @@ RaffleRewardsMsg* RaffleRewardsMsg::getInstance() {
 }
 
 RaffleRewardsMsg::RaffleRewardsMsg() {
+    using Info = RaffleRewardsInfo;
+    static const Columns<Info> kColumns = {
+        column("ID", &Info::ID),
+        column("FileName", &Info::FileName),
+        column("Award_Sum", &Info::Award_Sum),
+        column("Probability", &Info::Probability),
+        column("Award_Type", &Info::Award_Type),
+        column("Level_ID", &Info::Level_ID),
+        column("Role_ID", &Info::Role_ID),
+    };
     Csv csv = EncryptUtil::loadCsv("raffleRewards.csv", true, false);
     rowCount = static_cast<int32_t>(csv.size());
-    table_rows::forEachRecord(
-        csv, "raffleRewards.csv",
-        {"ID", "FileName", "Award_Sum", "Probability", "Award_Type", "Level_ID", "Role_ID"}, [&](Row& row) {
-            RaffleRewardsInfo info;
-            info.ID = toInt(row["ID"]);
-            info.FileName = toText(row["FileName"]);
-            info.Award_Sum = toText(row["Award_Sum"]);
-            info.Probability = toInt(row["Probability"]);
-            info.Award_Type = toInt(row["Award_Type"]);
-            info.Level_ID = toInt(row["Level_ID"]);
-            info.Role_ID = toInt(row["Role_ID"]);
-            records_.push_back(new RaffleRewardsInfo(info));
-        });
+    records_ = table_rows::readTable(csv, "raffleRewards.csv", kColumns);
 }
 
-RaffleRewardsMsg::~RaffleRewardsMsg() { deleteAll(records_); }
+RaffleRewardsMsg::~RaffleRewardsMsg() = default;
 
 RaffleRewardsInfo* RaffleRewardsMsg::getRaffleInfo(int id) const {
     return firstWhere(records_, &RaffleRewardsInfo::ID, id);
@@ -59,11 +52,11 @@ RaffleRewardsInfo* RaffleRewardsMsg::getRaffleInfo(int id) const {
 
 std::vector<RaffleRewardsInfo*> RaffleRewardsMsg::getRaffleRewardsInType(int type) const {
     std::vector<RaffleRewardsInfo*> found;
-    for (RaffleRewardsInfo* info : records_) {
+    for (const RaffleRewardsInfo& info : records_) {
         // A fragment of something the player already has is no prize.
-        if (info->Award_Type == 1 && GameHelper::levelIsUnlock(info->Level_ID)) continue;
-        if (info->Award_Type == 2 && GameHelper::roleIsUnlock(info->Role_ID)) continue;
-        if (info->Award_Type == type) found.push_back(info);
+        if (info.Award_Type == 1 && GameHelper::levelIsUnlock(info.Level_ID)) continue;
+        if (info.Award_Type == 2 && GameHelper::roleIsUnlock(info.Role_ID)) continue;
+        if (info.Award_Type == type) found.push_back(const_cast<RaffleRewardsInfo*>(&info));
     }
     return found;
 }
@@ -81,18 +74,16 @@ RafflePriceInfoMsg* RafflePriceInfoMsg::getInstance() {
 }
 
 RafflePriceInfoMsg::RafflePriceInfoMsg() {
+    static const Columns<RaffleInfo> kColumns = {
+        column("Expend_way", &RaffleInfo::Expend_way),
+        column("Expend_Dia", &RaffleInfo::Expend_Dia),
+        column("Expend_gold", &RaffleInfo::Expend_gold),
+    };
     Csv csv = EncryptUtil::loadCsv("rafflePriceInfo.csv", true, false);
-    table_rows::forEachRecord(csv, "rafflePriceInfo.csv", {"Expend_way", "Expend_Dia", "Expend_gold"},
-                              [&](Row& row) {
-                                  RaffleInfo info;
-                                  info.Expend_way = toInt(row["Expend_way"]);
-                                  info.Expend_Dia = toInt(row["Expend_Dia"]);
-                                  info.Expend_gold = toInt(row["Expend_gold"]);
-                                  records_.push_back(new RaffleInfo(info));
-                              });
+    records_ = table_rows::readTable(csv, "rafflePriceInfo.csv", kColumns);
 }
 
-RafflePriceInfoMsg::~RafflePriceInfoMsg() { deleteAll(records_); }
+RafflePriceInfoMsg::~RafflePriceInfoMsg() = default;
 
 RafflePriceInfoMsg::RaffleInfo* RafflePriceInfoMsg::getRaffleInfo(int way) const {
     return firstWhere(records_, &RaffleInfo::Expend_way, way);
@@ -106,24 +97,21 @@ RoleCollectionMsg* RoleCollectionMsg::getInstance() {
 }
 
 RoleCollectionMsg::RoleCollectionMsg() {
+    using Info = RoleCollectionInfo;
+    static const Columns<Info> kColumns = {
+        column("Role_ID", &Info::Role_ID),
+        column("Need_Number", &Info::Need_Number),
+        column("GOLD_NUMBER", &Info::GOLD_NUMBER),
+        column("DIAMOUND_NUMBER", &Info::DIAMOUND_NUMBER),
+        column("Convert_Gold", &Info::Convert_Gold),
+        column("File_Name", &Info::File_Name),
+        column("Role_Name", &Info::Role_Name),
+    };
     Csv csv = EncryptUtil::loadCsv("roleCollection.csv", true, false);
-    table_rows::forEachRecord(csv, "roleCollection.csv",
-                              {"Role_ID", "Need_Number", "GOLD_NUMBER", "DIAMOUND_NUMBER", "Convert_Gold",
-                               "File_Name", "Role_Name"},
-                              [&](Row& row) {
-                                  RoleCollectionInfo info;
-                                  info.Role_ID = toInt(row["Role_ID"]);
-                                  info.Need_Number = toInt(row["Need_Number"]);
-                                  info.GOLD_NUMBER = toInt(row["GOLD_NUMBER"]);
-                                  info.DIAMOUND_NUMBER = toInt(row["DIAMOUND_NUMBER"]);
-                                  info.Convert_Gold = toInt(row["Convert_Gold"]);
-                                  info.File_Name = toText(row["File_Name"]);
-                                  info.Role_Name = toText(row["Role_Name"]);
-                                  records_.push_back(new RoleCollectionInfo(info));
-                              });
+    records_ = table_rows::readTable(csv, "roleCollection.csv", kColumns);
 }
 
-RoleCollectionMsg::~RoleCollectionMsg() { deleteAll(records_); }
+RoleCollectionMsg::~RoleCollectionMsg() = default;
 
 RoleCollectionMsg::RoleCollectionInfo* RoleCollectionMsg::getRoleCollectionInfo(int roleId) const {
     return firstWhere(records_, &RoleCollectionInfo::Role_ID, roleId);
@@ -137,25 +125,22 @@ LevelCollectionMsg* LevelCollectionMsg::getInstance() {
 }
 
 LevelCollectionMsg::LevelCollectionMsg() {
+    using Info = LevelCollectionInfo;
+    static const Columns<Info> kColumns = {
+        column("MusicID", &Info::MusicID),
+        column("Need_Number", &Info::Need_Number),
+        column("GOLD_NUMBER", &Info::GOLD_NUMBER),
+        column("Convert_Gold", &Info::Convert_Gold),
+        column("File_Name", &Info::File_Name),
+        column("Music_Name", &Info::Music_Name),
+        column("LevelImage", &Info::LevelImage),
+        column("DIAMOUND_NUMBER", &Info::DIAMOUND_NUMBER),
+    };
     Csv csv = EncryptUtil::loadCsv("levelCollection.csv", true, false);
-    table_rows::forEachRecord(csv, "levelCollection.csv",
-                              {"MusicID", "Need_Number", "GOLD_NUMBER", "Convert_Gold", "File_Name",
-                               "Music_Name", "LevelImage", "DIAMOUND_NUMBER"},
-                              [&](Row& row) {
-                                  LevelCollectionInfo info;
-                                  info.MusicID = toInt(row["MusicID"]);
-                                  info.Need_Number = toInt(row["Need_Number"]);
-                                  info.GOLD_NUMBER = toInt(row["GOLD_NUMBER"]);
-                                  info.Convert_Gold = toInt(row["Convert_Gold"]);
-                                  info.File_Name = toText(row["File_Name"]);
-                                  info.Music_Name = toText(row["Music_Name"]);
-                                  info.LevelImage = toText(row["LevelImage"]);
-                                  info.DIAMOUND_NUMBER = toInt(row["DIAMOUND_NUMBER"]);
-                                  records_.push_back(new LevelCollectionInfo(info));
-                              });
+    records_ = table_rows::readTable(csv, "levelCollection.csv", kColumns);
 }
 
-LevelCollectionMsg::~LevelCollectionMsg() { deleteAll(records_); }
+LevelCollectionMsg::~LevelCollectionMsg() = default;
 
 LevelCollectionMsg::LevelCollectionInfo* LevelCollectionMsg::getLevelCollectionInfo(int levelId) const {
     return firstWhere(records_, &LevelCollectionInfo::MusicID, levelId);
@@ -169,17 +154,17 @@ RaffleTypeProbMsg* RaffleTypeProbMsg::getInstance() {
 }
 
 RaffleTypeProbMsg::RaffleTypeProbMsg() {
+    static const Columns<RaffleTypeInfo> kColumns = {
+        column("Type", &RaffleTypeInfo::Type),
+        column("Probability", &RaffleTypeInfo::Probability),
+    };
     Csv csv = EncryptUtil::loadCsv("raffleTypeProb.csv", true, false);
-    table_rows::forEachRecord(csv, "raffleTypeProb.csv", {"Type", "Probability"}, [&](Row& row) {
-        RaffleTypeInfo info;
-        info.Type = toInt(row["Type"]);
-        info.Probability = toInt(row["Probability"]);
-        typeInfos.push_back(new RaffleTypeInfo(info));
-    });
+    records_ = table_rows::readTable(csv, "raffleTypeProb.csv", kColumns);
+    for (RaffleTypeInfo& info : records_) typeInfos.push_back(&info);
 }
 
-RaffleTypeProbMsg::~RaffleTypeProbMsg() { deleteAll(typeInfos); }
+RaffleTypeProbMsg::~RaffleTypeProbMsg() = default;
 
 RaffleTypeProbMsg::RaffleTypeInfo* RaffleTypeProbMsg::getRaffleTypeInfo(int type) const {
-    return firstWhere(typeInfos, &RaffleTypeInfo::Type, type);
+    return firstWhere(records_, &RaffleTypeInfo::Type, type);
 }

@@ -1,7 +1,7 @@
 // The collection and lottery tables: what a level or role costs in fragments, the lottery's
 // prizes, its price steps and the weights of its prize types. Each is a read-only singleton
 // filled from its CSV asset on first use; it owns its records for the life of the process and
-// hands out pointers (null when no row matches). GL thread only.
+// hands out pointers into them (null when no row matches). GL thread only.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +39,7 @@ public:
 private:
     RaffleRewardsMsg();
     ~RaffleRewardsMsg();
-    std::vector<RaffleRewardsInfo*> records_;  // owned
+    std::vector<RaffleRewardsInfo> records_;
 };
 
 class RafflePriceInfoMsg {
@@ -59,7 +59,7 @@ public:
 private:
     RafflePriceInfoMsg();
     ~RafflePriceInfoMsg();
-    std::vector<RaffleInfo*> records_;  // owned
+    std::vector<RaffleInfo> records_;
 };
 
 class RoleCollectionMsg {
@@ -83,7 +83,7 @@ public:
 private:
     RoleCollectionMsg();
     ~RoleCollectionMsg();
-    std::vector<RoleCollectionInfo*> records_;  // owned
+    std::vector<RoleCollectionInfo> records_;
 };
 
 class LevelCollectionMsg {
@@ -108,7 +108,7 @@ public:
 private:
     LevelCollectionMsg();
     ~LevelCollectionMsg();
-    std::vector<LevelCollectionInfo*> records_;  // owned
+    std::vector<LevelCollectionInfo> records_;
 };
 
 class RaffleTypeProbMsg {
@@ -121,7 +121,7 @@ public:
     static RaffleTypeProbMsg* getInstance();
     RaffleTypeInfo* getRaffleTypeInfo(int type) const;
 
-    // File order; the lottery walks it summing the weights. Owned by the table.
+    // File order; the lottery walks it summing the weights. Points into the table's records.
     std::vector<RaffleTypeInfo*> typeInfos;
 
     RaffleTypeProbMsg(const RaffleTypeProbMsg&) = delete;
@@ -130,4 +130,5 @@ public:
 private:
     RaffleTypeProbMsg();
     ~RaffleTypeProbMsg();
+    std::vector<RaffleTypeInfo> records_;
 };

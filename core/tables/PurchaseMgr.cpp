@@ -4,8 +4,7 @@
 #include "core/data/TableRows.h"
 #include "engine/platform/JniHelper.h"
 
-using table_rows::toInt;
-using table_rows::toText;
+using table_rows::column;
 
 PurchaseMgr* PurchaseMgr::getInstance() {
     static PurchaseMgr* instance = new PurchaseMgr();
@@ -13,43 +12,37 @@ PurchaseMgr* PurchaseMgr::getInstance() {
 }
 
 PurchaseMgr::PurchaseMgr() {
+    static const table_rows::Columns<Product> kColumns = {
+        column("Name", &Product::Name),
+        column("Channel", &Product::Channel),
+        column("ValType", &Product::ValType),
+        column("RealVal", &Product::RealVal),
+        column("GiftVal", &Product::GiftVal),
+        column("NeedDiamod", &Product::NeedDiamod),
+        column("NeedGold", &Product::NeedGold),
+        column("Discount", &Product::Discount),
+        column("RewardRes", &Product::RewardRes),
+        // Older catalogues have no price label column; their labels stay empty.
+        table_rows::optionalColumn("PriceTID", &Product::PriceTID),
+    };
     Csv csv = EncryptUtil::loadCsv("purchase.csv", true, true);
-    // Older catalogues have no price label column; their labels stay empty.
-    const bool hasPriceTid = csv.isExistForKey("PriceTID");
-    table_rows::forEachRecord(csv, "purchase.csv",
-                              {"Name", "Channel", "ValType", "RealVal", "GiftVal", "NeedDiamod", "NeedGold",
-                               "Discount", "RewardRes"},
-                              [&](Row& row) {
-                                  Product product;
-                                  product.Name = toText(row["Name"]);
-                                  product.ValType = toText(row["ValType"]);
-                                  product.RewardRes = toText(row["RewardRes"]);
-                                  if (hasPriceTid) product.PriceTID = toText(row["PriceTID"]);
-                                  product.RealVal = toInt(row["RealVal"]);
-                                  product.GiftVal = toInt(row["GiftVal"]);
-                                  product.Channel = toInt(row["Channel"]);
-                                  product.NeedDiamod = toInt(row["NeedDiamod"]);
-                                  product.NeedGold = toInt(row["NeedGold"]);
-                                  product.Discount = toInt(row["Discount"]);
-                                  products_.push_back(new Product(product));
-                              });
+    products_ = table_rows::readTable(csv, "purchase.csv", kColumns);
 }
 
-PurchaseMgr::~PurchaseMgr() {
-    for (Product* product : products_) delete product;
-}
+PurchaseMgr::~PurchaseMgr() = default;
 
+// The catalogue never changes its products after loading; callers get them writable.
 PurchaseMgr::Product* PurchaseMgr::getProduct(const std::string& name) const {
-    for (Product* product : products_) {
-        if (product->Channel == kChannel && product->Name == name) return product;
+    for (const Product& product : products_) {
+        if (product.Channel == kChannel && product.Name == name) return const_cast<Product*>(&product);
     }
     return nullptr;
 }
 
 std::vector<PurchaseMgr::Product*> PurchaseMgr::getProducts() const {
     std::vector<Product*> offered;
-    for (Product* product : products_) {
-        if (product->Channel == kChannel) offered.push_back(product);
+    for (const Product& product : products_) {
+        if (product.Channel == kChannel) offered.push_back(const_cast<Product*>(&product));
     }
     return offered;
 }

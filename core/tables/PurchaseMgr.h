@@ -40,5 +40,5 @@ public:
 private:
     PurchaseMgr();
     ~PurchaseMgr();
-    std::vector<Product*> products_;  // every row, owned
+    std::vector<Product> products_;  // every row
 };

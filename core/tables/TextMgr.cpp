@@ -1,6 +1,7 @@
 #include "core/tables/TextMgr.h"
 
 #include "core/data/EncryptUtil.h"
+#include "core/data/TableRows.h"
 #include "engine/platform/Device.h"
 #include "engine/base/Log.h"
 
@@ -27,12 +28,14 @@ void TextMgr::load() {
             return;
         }
     }
-    for (size_t i = 1; i < table.rows.size(); ++i) {
-        try {
-            texts_.emplace(table[i]["TID"], table[i][column]);  // the first row of an id wins
-        } catch (const char* message) {
-            eng::log("texts.csv row %zu is short (%s): skipped", i, message);
-        }
+    struct Text {
+        std::string id;
+        std::string value;
+    };
+    const table_rows::Columns<Text> columns = {table_rows::column("TID", &Text::id),
+                                               table_rows::column(column, &Text::value)};
+    for (Text& text : table_rows::readTable(table, "texts.csv", columns)) {
+        texts_.emplace(std::move(text.id), std::move(text.value));  // the first row of an id wins
     }
 }
 

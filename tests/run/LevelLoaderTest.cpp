@@ -76,6 +76,12 @@ TEST_F(LevelLoaderTest, RecordsGoToTheBucketOfTheirLevelPosition) {
     EXPECT_EQ(loader.noteBuckets()[25][0].x, 28400);
     EXPECT_TRUE(log.contains("note at x -2000.0"));
     EXPECT_EQ(loader.segmentEnd(), 600);
+
+    const LevelData level = loader.levelData();
+    EXPECT_EQ(total(level.mapBuckets), 5u);
+    EXPECT_EQ(total(level.noteBuckets), 2u);
+    EXPECT_EQ(level.noteTotal, 2u);
+    EXPECT_EQ(level.noteEndBeat, 400) << "the play layer's end beat is the chart's last beat";
 }
 
 TEST_F(LevelLoaderTest, PushBackShiftsTheRecordItWasGiven) {
