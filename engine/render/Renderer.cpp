@@ -37,8 +37,7 @@ void Renderer::drawTree(Node* node) {
 void Renderer::visit(Node* node, const AffineTransform& parentToCanvas) {
     if (!node || !node->isVisible()) return;
     AffineTransform nodeToCanvas = parentToCanvas * node->getNodeToParentTransform();
-    auto* hook = dynamic_cast<RenderHook*>(node);
-    if (hook && hook->visitChildren(*this, nodeToCanvas)) return;
+    if (node->visitChildren(*this, nodeToCanvas)) return;
     // A clipping layout (scroll views among them) cuts its children, not its own background.
     auto* layout = dynamic_cast<ui::Layout*>(node);
     bool clips = layout && layout->isClippingEnabled();
@@ -51,13 +50,12 @@ void Renderer::visit(Node* node, const AffineTransform& parentToCanvas) {
         return;
     }
     visitChildren(node, nodeToCanvas, true);
-    if (hook) hook->draw(*this, nodeToCanvas);
-    else drawKnownNode(node, nodeToCanvas);
+    if (!drawKnownNode(node, nodeToCanvas)) node->draw(*this, nodeToCanvas);
     visitChildren(node, nodeToCanvas, false);
 }
 
 void Renderer::visitChildren(Node* node, const AffineTransform& nodeToCanvas, bool negativeZ) {
-    // A copy: drawing never changes the tree, but a child's hook must not invalidate the walk.
+    // A copy: drawing never changes the tree, but a child's draw must not invalidate the walk.
     std::vector<Node*> children = node->getChildren();
     for (Node* child : children) {
         if ((child->getLocalZOrder() < 0) == negativeZ) visit(child, nodeToCanvas);

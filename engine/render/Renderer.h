@@ -15,19 +15,7 @@ namespace eng {
 
 class Label;
 class Node;
-class Renderer;
 class SpriteFrame;
-
-// Nodes of the engine that draw themselves implement this; the renderer asks for it with a
-// dynamic cast.
-class RenderHook {
-public:
-    virtual ~RenderHook() = default;
-    // Draws the node's own content (after its children with negative z).
-    virtual void draw(Renderer& renderer, const AffineTransform& nodeToCanvas) = 0;
-    // A node that orders its children's drawing itself (clipping) returns true after doing so.
-    virtual bool visitChildren(Renderer&, const AffineTransform& /*nodeToCanvas*/) { return false; }
-};
 
 class Renderer {
 public:
