@@ -82,6 +82,9 @@ public:
     void setLineHeight(float height);
     float getLineHeight() const;
 
+    // Through FreeType: shadow, then outline, then the text; character maps from their image.
+    void draw(Renderer& renderer, const AffineTransform& nodeToCanvas) override;
+
     // The rough width of `text` at `fontSize` points, widest line.
     static float measureWidth(const std::string& text, float fontSize);
 
