@@ -34,6 +34,10 @@ protected:
     }
     // Scene coordinates (y up) of a 200 × 100 picture.
     static Color4B at(const eng::Image* image, int x, int y) { return image->getPixel(x, image->getHeight() - 1 - y); }
+    struct Pixel { const char* where; int x, y; Color4B expected; };
+    static void expectPixels(const eng::Image* image, const std::vector<Pixel>& pixels) {
+        for (const Pixel& p : pixels) EXPECT_EQ(at(image, p.x, p.y), p.expected) << p.where;
+    }
 
     eng::Scene* scene = nullptr;
 };
@@ -86,8 +90,7 @@ TEST_F(RendererTest, SmallTreeDrawsWithTransformsTintsOpacityAndBlending) {
 
     eng::Image* picture = eng::Renderer::capture(scene, 200, 100);
     ASSERT_NE(picture, nullptr);
-    struct Case { const char* where; int x, y; Color4B expected; };
-    const Case cases[] = {
+    expectPixels(picture, {
         {"background", 5, 5, Color4B(0, 0, 100, 255)},
         {"sprite fill", 50, 50, Color4B(0x20, 0x30, 0x40, 255)},
         {"sprite outline", 18, 50, Color4B(0x13, 0x1c, 0x26, 255)},
@@ -96,8 +99,7 @@ TEST_F(RendererTest, SmallTreeDrawsWithTransformsTintsOpacityAndBlending) {
         {"outside the turned sprite's width", 170, 50, Color4B(0, 0, 100, 255)},
         {"additive glow", 10, 90, Color4B(0, 200, 100, 255)},
         {"hidden sprite", 100, 90, Color4B(0, 0, 100, 255)},
-    };
-    for (const Case& c : cases) EXPECT_EQ(at(picture, c.x, c.y), c.expected) << c.where;
+    });
     picture->release();
 }
 
@@ -122,15 +124,13 @@ TEST_F(RendererTest, NodesDrawThemselvesBetweenTheirNegativeAndOtherChildren) {
 
     eng::Image* picture = eng::Renderer::capture(scene, 200, 100);
     EXPECT_EQ(drawn, (std::vector<std::string>{"back", "parent", "inner", "front"}));
-    struct Case { const char* where; int x, y; Color4B expected; };
-    const Case cases[] = {
+    expectPixels(picture, {
         {"the parent over its negative child", 10, 30, Color4B(255, 0, 0, 255)},
         {"the negative child beyond the parent", 10, 50, Color4B(0, 255, 0, 255)},
         {"the other child over the parent", 30, 10, Color4B(0, 0, 255, 255)},
         {"the plain node's content", 120, 20, Color4B(0, 0, 0, 255)},
         {"a child of the plain node", 160, 60, Color4B(255, 255, 0, 255)},
-    };
-    for (const Case& c : cases) EXPECT_EQ(at(picture, c.x, c.y), c.expected) << c.where;
+    });
     picture->release();
 }
 
