@@ -8,7 +8,7 @@
 
 namespace eng {
 
-class ClippingNode : public Node, public RenderHook {
+class ClippingNode : public Node {
 public:
     static ClippingNode* create();
     static ClippingNode* create(Node* stencil);
@@ -25,7 +25,6 @@ public:
 
     void onEnter() override;
     void onExit() override;
-    void draw(Renderer&, const AffineTransform&) override {}
     bool visitChildren(Renderer& renderer, const AffineTransform& nodeToCanvas) override;
 
 protected:

@@ -5,6 +5,10 @@
 
 #include "engine/platform/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/render/FontRasterizer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 
 namespace eng {
 
@@ -213,6 +217,67 @@ void Label::updateContent() {
     float width = dimensions_.width > 0 ? dimensions_.width : *std::max_element(widths.begin(), widths.end());
     float height = dimensions_.height > 0 ? dimensions_.height : lineCount_ * getLineHeight();
     setContentSize(Size(width, height));
+}
+
+namespace {
+
+Color4F times(const Color4F& a, const Color4B& b) {
+    return Color4F(a.r * b.r / 255.0f, a.g * b.g / 255.0f, a.b * b.b / 255.0f, a.a * b.a / 255.0f);
+}
+
+void drawCharMap(const Label& label, Renderer& renderer, const AffineTransform& nodeToCanvas, const Color4F& tint) {
+    Texture2D* texture = TextureCache::getInstance()->addImage(label.getFontName());
+    int w = label.getItemWidth(), h = label.getItemHeight();
+    if (!texture || !texture->getImage() || w <= 0 || h <= 0) return;
+    int perRow = std::max(1, texture->getPixelsWide() / w);
+    float x = 0;
+    for (unsigned char c : label.getString()) {
+        int index = int(c) - label.getStartChar();
+        if (index >= 0) {
+            Rect cell(float(index % perRow * w), float(index / perRow * h), float(w), float(h));
+            renderer.getCanvas().drawImage(nodeToCanvas, Rect(x, 0, float(w), float(h)), *texture->getImage(), cell,
+                                           false, tint);
+        }
+        x += w;
+    }
+}
+
+}  // namespace
+
+void Label::draw(Renderer& renderer, const AffineTransform& nodeToCanvas) {
+    Rect local(Vec2::ZERO, getContentSize());
+    Color4F tint = Renderer::tintOf(this);
+    int h = static_cast<int>(hAlignment_);
+    int v = static_cast<int>(vAlignment_);
+    if (fontType_ == FontType::CHARMAP) {
+        drawCharMap(*this, renderer, nodeToCanvas, tint);
+        return;
+    }
+    std::string font = fontType_ == FontType::BMFONT ? std::string("Arial") : fontName_;
+    Size box = dimensions_;
+    if (box.width <= 0 || box.height <= 0) {
+        // Without a box the label's size is its text's: the font's own measure is centred on
+        // it, so the text stays where the label's anchor puts it.
+        FontRasterizer::Style style;
+        style.fontName = font;
+        style.fontSize = fontSize_;
+        style.dimensions = box;
+        Size measured = FontRasterizer::getInstance()->measure(text_, style);
+        if (box.width <= 0) local = Rect(local.getMidX() - measured.width / 2, local.origin.y, measured.width, local.size.height);
+        if (box.height <= 0) local = Rect(local.origin.x, local.getMidY() - measured.height / 2, local.size.width, measured.height);
+    }
+    if (shadowEnabled_) {
+        renderer.drawText(nodeToCanvas * AffineTransform::translation(shadowOffset_.width, shadowOffset_.height), text_,
+                          font, fontSize_, box, h, v, local, times(tint, shadowColor_));
+    }
+    if (isOutlineEnabled()) {
+        float d = static_cast<float>(outlineSize_);
+        for (Vec2 o : {Vec2(-d, 0), Vec2(d, 0), Vec2(0, -d), Vec2(0, d)}) {
+            renderer.drawText(nodeToCanvas * AffineTransform::translation(o.x, o.y), text_, font, fontSize_, box, h, v,
+                              local, times(tint, outlineColor_));
+        }
+    }
+    renderer.drawText(nodeToCanvas, text_, font, fontSize_, box, h, v, local, times(tint, textColor_));
 }
 
 }  // namespace eng

@@ -1,7 +1,7 @@
 // Text on screen: a system font by name or a TTF file from the assets, a size in points,
 // colour, outline and shadow, alignment and an optional box. Here text is only measured,
 // roughly (half the font size per Latin character, the full size per wide one, 1.25 × size a
-// line); the renderer draws it through FreeType from the font, size, text and colours kept here.
+// line); draw() renders it through FreeType from the font, size, text and colours kept here.
 #pragma once
 
 #include <string>
@@ -81,6 +81,9 @@ public:
     void setMaxLineWidth(float width) { setDimensions(width, dimensions_.height); }
     void setLineHeight(float height);
     float getLineHeight() const;
+
+    // Through FreeType: shadow, then outline, then the text; character maps from their image.
+    void draw(Renderer& renderer, const AffineTransform& nodeToCanvas) override;
 
     // The rough width of `text` at `fontSize` points, widest line.
     static float measureWidth(const std::string& text, float fontSize);

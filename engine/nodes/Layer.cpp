@@ -1,5 +1,6 @@
 #include "engine/nodes/Layer.h"
 
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 
 namespace eng {
@@ -55,6 +56,11 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height) 
     setOpacity(color.a);
     setContentSize(Size(width, height));
     return true;
+}
+
+void LayerColor::draw(Renderer& renderer, const AffineTransform& nodeToCanvas) {
+    eng::BlendMode blend = blendMode_ == BlendMode::ADDITIVE ? eng::BlendMode::Additive : eng::BlendMode::Normal;
+    renderer.getCanvas().fillRect(nodeToCanvas, Rect(Vec2::ZERO, getContentSize()), Renderer::tintOf(this), blend);
 }
 
 }  // namespace eng

@@ -31,6 +31,8 @@ public:
     void setBlendMode(BlendMode mode) { blendMode_ = mode; }
     BlendMode getBlendMode() const { return blendMode_; }
 
+    void draw(Renderer& renderer, const AffineTransform& nodeToCanvas) override;
+
 private:
     BlendMode blendMode_ = BlendMode::NORMAL;
 };

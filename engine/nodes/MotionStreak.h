@@ -13,7 +13,7 @@
 
 namespace eng {
 
-class MotionStreak : public Node, public RenderHook {
+class MotionStreak : public Node {
 public:
     // Null (and a log line) when the texture file is missing.
     static MotionStreak* create(float fade, float minSeg, float stroke, const Color3B& color, const std::string& path);

@@ -15,7 +15,7 @@
 
 namespace eng {
 
-class ParticleSystem : public Node, public RenderHook {
+class ParticleSystem : public Node {
 public:
     // FREE: particles stay where they were emitted in the world; RELATIVE: they move with the
     // emitter's parent; GROUPED: they move with the emitter.

@@ -12,7 +12,7 @@ namespace eng {
 
 class Sprite;
 
-class ProgressTimer : public Node, public RenderHook {
+class ProgressTimer : public Node {
 public:
     enum class Type { RADIAL, BAR };
 

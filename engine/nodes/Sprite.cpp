@@ -1,6 +1,7 @@
 #include "engine/nodes/Sprite.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture2D.h"
@@ -174,6 +175,14 @@ bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
     if (!frame) return false;
     if (frame == frame_) return true;
     return frame->getTexture() == texture_ && frame->getRect() == rect_;
+}
+
+void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToCanvas) {
+    if (!texture_ || !texture_->getImage()) return;
+    const Size& size = getContentSize();
+    renderer.drawRegion(nodeToCanvas, *texture_->getImage(), rect_, rectRotated_, offset_, size,
+                        Rect(Vec2::ZERO, size), Renderer::tintOf(this), Renderer::blendOf(blendFunc_), flippedX_,
+                        flippedY_);
 }
 
 }  // namespace eng

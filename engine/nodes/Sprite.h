@@ -62,6 +62,8 @@ public:
     void setStretchEnabled(bool enabled) { stretchEnabled_ = enabled; }
     bool isStretchEnabled() const { return stretchEnabled_; }
 
+    void draw(Renderer& renderer, const AffineTransform& nodeToCanvas) override;
+
 private:
     Texture2D* texture_ = nullptr;   // retained
     SpriteFrame* frame_ = nullptr;   // retained when shown from a frame

@@ -49,7 +49,7 @@ public:
     virtual void scrollViewDidZoom(TableView*) {}
 };
 
-class TableView : public Node, public RenderHook {
+class TableView : public Node {
 public:
     enum class Direction { HORIZONTAL, VERTICAL, BOTH };
     enum class VerticalFillOrder { TOP_DOWN, BOTTOM_UP };
@@ -95,7 +95,6 @@ public:
     void setSwallowTouches(bool swallow);
 
     void onEnter() override;
-    void draw(Renderer&, const AffineTransform&) override {}
     bool visitChildren(Renderer& renderer, const AffineTransform& nodeToCanvas) override;
 
 protected:

@@ -6,17 +6,11 @@
 #include "engine/scene/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/FontRasterizer.h"
-#include "engine/nodes/Label.h"
-#include "engine/nodes/Layer.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "engine/nodes/Sprite.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture2D.h"
-#include "engine/render/TextureCache.h"
-#include "engine/ui/Layout.h"
-#include "engine/ui/Scale9Sprite.h"
 
 namespace eng {
 
@@ -25,6 +19,10 @@ Renderer::Renderer(Image* target) : canvas_(target) {}
 Color4F Renderer::tintOf(const Node* node) {
     Color3B c = node->getDisplayedColor();
     return Color4F(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, node->getDisplayedOpacity() / 255.0f);
+}
+
+BlendMode Renderer::blendOf(const BlendFunc& blend) {
+    return blend.isAdditive() ? BlendMode::Additive : BlendMode::Normal;
 }
 
 void Renderer::drawTree(Node* node) {
@@ -37,27 +35,14 @@ void Renderer::drawTree(Node* node) {
 void Renderer::visit(Node* node, const AffineTransform& parentToCanvas) {
     if (!node || !node->isVisible()) return;
     AffineTransform nodeToCanvas = parentToCanvas * node->getNodeToParentTransform();
-    auto* hook = dynamic_cast<RenderHook*>(node);
-    if (hook && hook->visitChildren(*this, nodeToCanvas)) return;
-    // A clipping layout (scroll views among them) cuts its children, not its own background.
-    auto* layout = dynamic_cast<ui::Layout*>(node);
-    bool clips = layout && layout->isClippingEnabled();
-    if (clips) {
-        drawKnownNode(node, nodeToCanvas);
-        canvas_.pushScissor(nodeToCanvas.apply(Rect(Vec2::ZERO, node->getContentSize())));
-        visitChildren(node, nodeToCanvas, true);
-        visitChildren(node, nodeToCanvas, false);
-        canvas_.popScissor();
-        return;
-    }
+    if (node->visitChildren(*this, nodeToCanvas)) return;
     visitChildren(node, nodeToCanvas, true);
-    if (hook) hook->draw(*this, nodeToCanvas);
-    else drawKnownNode(node, nodeToCanvas);
+    node->draw(*this, nodeToCanvas);
     visitChildren(node, nodeToCanvas, false);
 }
 
 void Renderer::visitChildren(Node* node, const AffineTransform& nodeToCanvas, bool negativeZ) {
-    // A copy: drawing never changes the tree, but a child's hook must not invalidate the walk.
+    // A copy: drawing never changes the tree, but a child's draw must not invalidate the walk.
     std::vector<Node*> children = node->getChildren();
     for (Node* child : children) {
         if ((child->getLocalZOrder() < 0) == negativeZ) visit(child, nodeToCanvas);
@@ -139,120 +124,6 @@ void Renderer::drawText(const AffineTransform& nodeToCanvas, const std::string& 
     if (vAlign == 2) y = local.getMinY();
     canvas_.drawImage(nodeToCanvas, Rect(x, y, w, h), *image, Rect(0, 0, w, h), false, color);
     image->release();
-}
-
-namespace {
-
-BlendMode blendOf(const BlendFunc& blend) {
-    return blend.isAdditive() ? BlendMode::Additive : BlendMode::Normal;
-}
-
-Color4F times(const Color4F& a, const Color4B& b) {
-    return Color4F(a.r * b.r / 255.0f, a.g * b.g / 255.0f, a.b * b.b / 255.0f, a.a * b.a / 255.0f);
-}
-
-}  // namespace
-
-bool Renderer::drawKnownNode(Node* node, const AffineTransform& nodeToCanvas) {
-    const Size& size = node->getContentSize();
-    Rect local(Vec2::ZERO, size);
-    if (auto* layer = dynamic_cast<LayerColor*>(node)) {
-        BlendMode blend = layer->getBlendMode() == LayerColor::BlendMode::ADDITIVE ? BlendMode::Additive
-                                                                                  : BlendMode::Normal;
-        canvas_.fillRect(nodeToCanvas, local, tintOf(node), blend);
-        return true;
-    }
-    if (auto* layout = dynamic_cast<ui::Layout*>(node)) {
-        if (layout->getBackGroundColorType() == ui::Layout::BackGroundColorType::NONE) return true;
-        Color4F tint = tintOf(node);
-        Color3B a = layout->getBackGroundColor(), b = layout->getBackGroundEndColor();
-        bool gradient = layout->getBackGroundColorType() == ui::Layout::BackGroundColorType::GRADIENT;
-        // A gradient is drawn in the mean of its two colours: enough for a headless picture.
-        auto mix = [&](uint8_t x, uint8_t y) { return (gradient ? (x + y) / 2.0f : x) / 255.0f; };
-        Color4F fill(mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), tint.a * layout->getBackGroundColorOpacity() / 255.0f);
-        canvas_.fillRect(nodeToCanvas, local, fill);
-        return true;
-    }
-    if (auto* nine = dynamic_cast<ui::Scale9Sprite*>(node)) {
-        SpriteFrame* frame = nine->getSpriteFrame();
-        if (!frame) return true;
-        Rect insets = nine->getCapInsets();
-        const Size& original = frame->getOriginalSize();
-        if (insets.size.width <= 0 || insets.size.height <= 0) {
-            // No insets given: the middle third stretches.
-            insets = Rect(original.width / 3, original.height / 3, original.width / 3, original.height / 3);
-        }
-        if (nine->isScale9Enabled()) drawNineSlice(nodeToCanvas, frame, insets, local, tintOf(node));
-        else drawFrame(nodeToCanvas, frame, local, tintOf(node), blendOf(nine->getBlendFunc()));
-        return true;
-    }
-    if (auto* sprite = dynamic_cast<Sprite*>(node)) {
-        Texture2D* texture = sprite->getTexture();
-        if (!texture || !texture->getImage()) return true;
-        drawRegion(nodeToCanvas, *texture->getImage(), sprite->getTextureRect(), sprite->isTextureRectRotated(),
-                   sprite->getOffsetPosition(), size, local, tintOf(node), blendOf(sprite->getBlendFunc()),
-                   sprite->isFlippedX(), sprite->isFlippedY());
-        return true;
-    }
-    if (auto* label = dynamic_cast<Label*>(node)) {
-        drawLabel(label, nodeToCanvas);
-        return true;
-    }
-    return false;
-}
-
-void Renderer::drawLabel(Label* label, const AffineTransform& nodeToCanvas) {
-    Rect local(Vec2::ZERO, label->getContentSize());
-    Color4F tint = tintOf(label);
-    int h = static_cast<int>(label->getHorizontalAlignment());
-    int v = static_cast<int>(label->getVerticalAlignment());
-    if (label->getFontType() == Label::FontType::CHARMAP) {
-        drawCharMap(label, nodeToCanvas, tint);
-        return;
-    }
-    std::string font = label->getFontType() == Label::FontType::BMFONT ? std::string("Arial") : label->getFontName();
-    const std::string& text = label->getString();
-    Size box = label->getDimensions();
-    if (box.width <= 0 || box.height <= 0) {
-        // Without a box the label's size is its text's: the font's own measure is centred on
-        // it, so the text stays where the label's anchor puts it.
-        FontRasterizer::Style style;
-        style.fontName = font;
-        style.fontSize = label->getFontSize();
-        style.dimensions = box;
-        Size measured = FontRasterizer::getInstance()->measure(text, style);
-        if (box.width <= 0) local = Rect(local.getMidX() - measured.width / 2, local.origin.y, measured.width, local.size.height);
-        if (box.height <= 0) local = Rect(local.origin.x, local.getMidY() - measured.height / 2, local.size.width, measured.height);
-    }
-    if (label->isShadowEnabled()) {
-        Size o = label->getShadowOffset();
-        drawText(nodeToCanvas * AffineTransform::translation(o.width, o.height), text, font, label->getFontSize(),
-                 box, h, v, local, times(tint, label->getShadowColor()));
-    }
-    if (label->isOutlineEnabled()) {
-        float d = static_cast<float>(label->getOutlineSize());
-        for (Vec2 o : {Vec2(-d, 0), Vec2(d, 0), Vec2(0, -d), Vec2(0, d)}) {
-            drawText(nodeToCanvas * AffineTransform::translation(o.x, o.y), text, font, label->getFontSize(), box,
-                     h, v, local, times(tint, label->getOutlineColor()));
-        }
-    }
-    drawText(nodeToCanvas, text, font, label->getFontSize(), box, h, v, local, times(tint, label->getTextColor()));
-}
-
-void Renderer::drawCharMap(Label* label, const AffineTransform& nodeToCanvas, const Color4F& tint) {
-    Texture2D* texture = TextureCache::getInstance()->addImage(label->getFontName());
-    int w = label->getItemWidth(), h = label->getItemHeight();
-    if (!texture || !texture->getImage() || w <= 0 || h <= 0) return;
-    int perRow = std::max(1, texture->getPixelsWide() / w);
-    float x = 0;
-    for (unsigned char c : label->getString()) {
-        int index = int(c) - label->getStartChar();
-        if (index >= 0) {
-            Rect cell(float(index % perRow * w), float(index / perRow * h), float(w), float(h));
-            canvas_.drawImage(nodeToCanvas, Rect(x, 0, float(w), float(h)), *texture->getImage(), cell, false, tint);
-        }
-        x += w;
-    }
 }
 
 Image* Renderer::capture(Node* root, int width, int height, const Color4B& background) {

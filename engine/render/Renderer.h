@@ -1,33 +1,23 @@
-// The software renderer: draws a scene graph into an RGBA image (sprites, colour layers,
-// nine-slices, labels, widget images, effect nodes, skeletons) with each node's transform,
-// cascaded opacity and colour, visibility, clipping and blending. Canvas pixels are design
-// points unless a world-to-canvas transform says otherwise. Lives for one drawing pass.
+// The software renderer: walks a scene graph into an RGBA image with each node's transform,
+// cascaded opacity and colour, visibility and blending. Every node draws itself (Node::draw)
+// between its children with negative z and the others; clipping nodes order their children
+// themselves (Node::visitChildren). The renderer knows no node class beyond Node; it keeps the
+// primitives the nodes draw with. Canvas pixels are design points unless a world-to-canvas
+// transform says otherwise. Lives for one drawing pass.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "engine/base/AffineTransform.h"
+#include "engine/render/BlendFunc.h"
 #include "engine/render/Canvas.h"
 #include "engine/render/Image.h"
 
 namespace eng {
 
-class Label;
 class Node;
-class Renderer;
 class SpriteFrame;
-
-// Nodes of the engine that draw themselves implement this; the renderer asks for it with a
-// dynamic cast.
-class RenderHook {
-public:
-    virtual ~RenderHook() = default;
-    // Draws the node's own content (after its children with negative z).
-    virtual void draw(Renderer& renderer, const AffineTransform& nodeToCanvas) = 0;
-    // A node that orders its children's drawing itself (clipping) returns true after doing so.
-    virtual bool visitChildren(Renderer&, const AffineTransform& /*nodeToCanvas*/) { return false; }
-};
 
 class Renderer {
 public:
@@ -47,6 +37,8 @@ public:
 
     // The displayed colour and opacity of a node as a tint (0..1).
     static Color4F tintOf(const Node* node);
+    // The canvas blending of a node's blend function.
+    static BlendMode blendOf(const BlendFunc& blend);
     // A sprite frame's picture over `local` (its untrimmed rectangle in node space).
     void drawFrame(const AffineTransform& nodeToCanvas, const SpriteFrame* frame, const Rect& local,
                    const Color4F& tint, BlendMode blend = BlendMode::Normal, bool flipX = false,
@@ -73,10 +65,6 @@ public:
     static bool captureToFile(Node* root, int width, int height, const std::string& fullPath);
 
 private:
-    bool drawKnownNode(Node* node, const AffineTransform& nodeToCanvas);
-    void drawLabel(Label* label, const AffineTransform& nodeToCanvas);
-    void drawCharMap(Label* label, const AffineTransform& nodeToCanvas, const Color4F& tint);
-
     Canvas canvas_;
     AffineTransform worldToCanvas_;
 };

@@ -19,6 +19,7 @@ namespace eng {
 class Action;
 class ActionManager;
 class EventDispatcher;
+class Renderer;
 class Scene;
 class Scheduler;
 
@@ -140,6 +141,14 @@ public:
     bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
     void setCascadeColorEnabled(bool enabled) { cascadeColor_ = enabled; }
     bool isCascadeColorEnabled() const { return cascadeColor_; }
+
+    // ---- Drawing (the renderer calls these while it walks the tree; node space to canvas)
+    // The node's own picture, drawn after its children with negative z and before the others.
+    // Nothing by default: containers only place their children.
+    virtual void draw(Renderer& /*renderer*/, const AffineTransform& /*nodeToCanvas*/) {}
+    // A node that orders its own and its children's drawing (clipping) does it here and
+    // returns true; false leaves the usual order to the renderer.
+    virtual bool visitChildren(Renderer& /*renderer*/, const AffineTransform& /*nodeToCanvas*/) { return false; }
 
     // ---- Life cycle (the scene graph calls these; overrides call the base)
     virtual void onEnter();

@@ -17,7 +17,7 @@
 namespace eng {
 namespace spine {
 
-class SkeletonAnimation : public Node, public RenderHook {
+class SkeletonAnimation : public Node {
 public:
     // Null (and a log line) when the skeleton file is missing or broken; a missing atlas is
     // logged and the skeleton still plays.

@@ -22,7 +22,7 @@ public:
     virtual void editBoxReturn(EditBox*) {}
 };
 
-class EditBox : public Widget, public RenderHook {
+class EditBox : public Widget {
 public:
     enum class InputMode { ANY, EMAIL_ADDRESS, NUMERIC, PHONE_NUMBER, URL, DECIMAL, SINGLE_LINE };
     enum class InputFlag { PASSWORD, SENSITIVE, INITIAL_CAPS_WORD, INITIAL_CAPS_SENTENCE,

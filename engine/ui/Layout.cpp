@@ -1,5 +1,6 @@
 #include "engine/ui/Layout.h"
 
+#include "engine/render/Renderer.h"
 #include "engine/ui/Scale9Sprite.h"
 
 namespace eng::ui {
@@ -96,6 +97,28 @@ void Layout::copySpecialProperties(Widget* widget) {
     clippingType_ = model->clippingType_;
     setClippingEnabled(model->clippingEnabled_);
     layoutType_ = model->layoutType_;
+}
+
+void Layout::draw(Renderer& renderer, const AffineTransform& nodeToCanvas) {
+    if (colorType_ == BackGroundColorType::NONE) return;
+    Color4F tint = Renderer::tintOf(this);
+    bool gradient = colorType_ == BackGroundColorType::GRADIENT;
+    // A gradient is drawn in the mean of its two colours: enough for a headless picture.
+    auto mix = [&](uint8_t x, uint8_t y) { return (gradient ? (x + y) / 2.0f : x) / 255.0f; };
+    const Color3B& a = colorStart_;
+    const Color3B& b = colorEnd_;
+    Color4F fill(mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), tint.a * colorOpacity_ / 255.0f);
+    renderer.getCanvas().fillRect(nodeToCanvas, Rect(Vec2::ZERO, getContentSize()), fill);
+}
+
+bool Layout::visitChildren(Renderer& renderer, const AffineTransform& nodeToCanvas) {
+    if (!clippingEnabled_) return false;
+    draw(renderer, nodeToCanvas);
+    renderer.getCanvas().pushScissor(nodeToCanvas.apply(Rect(Vec2::ZERO, getContentSize())));
+    renderer.visitChildren(this, nodeToCanvas, true);
+    renderer.visitChildren(this, nodeToCanvas, false);
+    renderer.getCanvas().popScissor();
+    return true;
 }
 
 }  // namespace eng::ui

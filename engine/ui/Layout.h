@@ -49,6 +49,10 @@ public:
     void setClippingType(ClippingType type) { clippingType_ = type; }
     ClippingType getClippingType() const { return clippingType_; }
 
+    // The background colour; a clipping layout cuts its children, not its own background.
+    void draw(Renderer& renderer, const AffineTransform& nodeToCanvas) override;
+    bool visitChildren(Renderer& renderer, const AffineTransform& nodeToCanvas) override;
+
     void setLayoutType(Type type);
     Type getLayoutType() const { return layoutType_; }
     // Places the children again for a vertical or horizontal arrangement.

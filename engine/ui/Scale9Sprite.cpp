@@ -1,6 +1,7 @@
 #include "engine/ui/Scale9Sprite.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 
@@ -130,6 +131,20 @@ void Scale9Sprite::copyLook(Scale9Sprite* model) {
     setVisible(model->isVisible());
     setOpacity(model->getOpacity());
     setColor(model->getColor());
+}
+
+void Scale9Sprite::draw(Renderer& renderer, const AffineTransform& nodeToCanvas) {
+    SpriteFrame* frame = getSpriteFrame();
+    if (!frame) return;
+    Rect local(Vec2::ZERO, getContentSize());
+    Rect insets = capInsets_;
+    const Size& original = frame->getOriginalSize();
+    if (insets.size.width <= 0 || insets.size.height <= 0) {
+        // No insets given: the middle third stretches.
+        insets = Rect(original.width / 3, original.height / 3, original.width / 3, original.height / 3);
+    }
+    if (scale9Enabled_) renderer.drawNineSlice(nodeToCanvas, frame, insets, local, Renderer::tintOf(this));
+    else renderer.drawFrame(nodeToCanvas, frame, local, Renderer::tintOf(this), Renderer::blendOf(getBlendFunc()));
 }
 
 }  // namespace eng::ui

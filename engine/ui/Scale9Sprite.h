@@ -39,6 +39,8 @@ public:
     // Kept for callers that reach the plain sprite: this sprite itself.
     Sprite* getSprite() { return this; }
 
+    void draw(Renderer& renderer, const AffineTransform& nodeToCanvas) override;
+
     // Shows another image or frame, keeping the preferred size; false when it is missing.
     bool setImage(const std::string& file);
     bool setImageFrame(const std::string& frameName);

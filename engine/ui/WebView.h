@@ -14,7 +14,7 @@
 namespace eng {
 namespace ui {
 
-class WebView : public Node, public RenderHook {
+class WebView : public Node {
 public:
     using ShouldStartLoading = std::function<bool(WebView* sender, const std::string& url)>;
     using LoadingCallback = std::function<void(WebView* sender, const std::string& url)>;

@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/TextureCache.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Scale9Sprite.h"
 #include "tests/support/Harness.h"
 
@@ -33,8 +34,36 @@ protected:
     }
     // Scene coordinates (y up) of a 200 × 100 picture.
     static Color4B at(const eng::Image* image, int x, int y) { return image->getPixel(x, image->getHeight() - 1 - y); }
+    struct Pixel { const char* where; int x, y; Color4B expected; };
+    static void expectPixels(const eng::Image* image, const std::vector<Pixel>& pixels) {
+        for (const Pixel& p : pixels) EXPECT_EQ(at(image, p.x, p.y), p.expected) << p.where;
+    }
 
     eng::Scene* scene = nullptr;
+};
+
+// A node class of a game's own: fills its content in its colour and notes that it drew.
+class Patch : public eng::Node {
+public:
+    static Patch* create(std::vector<std::string>& drawn, const std::string& name, const Color4B& color) {
+        auto* patch = new Patch(drawn, name, color);
+        patch->init();
+        patch->setContentSize(eng::Size(40, 40));
+        patch->autorelease();
+        return patch;
+    }
+    void draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToCanvas) override {
+        drawn_.push_back(name_);
+        renderer.getCanvas().fillRect(nodeToCanvas, eng::Rect(eng::Vec2::ZERO, getContentSize()),
+                                      eng::Color4F(color_.r / 255.0f, color_.g / 255.0f, color_.b / 255.0f, 1));
+    }
+
+private:
+    Patch(std::vector<std::string>& drawn, const std::string& name, const Color4B& color)
+        : drawn_(drawn), name_(name), color_(color) {}
+    std::vector<std::string>& drawn_;
+    std::string name_;
+    Color4B color_;
 };
 
 TEST_F(RendererTest, SmallTreeDrawsWithTransformsTintsOpacityAndBlending) {
@@ -61,8 +90,7 @@ TEST_F(RendererTest, SmallTreeDrawsWithTransformsTintsOpacityAndBlending) {
 
     eng::Image* picture = eng::Renderer::capture(scene, 200, 100);
     ASSERT_NE(picture, nullptr);
-    struct Case { const char* where; int x, y; Color4B expected; };
-    const Case cases[] = {
+    expectPixels(picture, {
         {"background", 5, 5, Color4B(0, 0, 100, 255)},
         {"sprite fill", 50, 50, Color4B(0x20, 0x30, 0x40, 255)},
         {"sprite outline", 18, 50, Color4B(0x13, 0x1c, 0x26, 255)},
@@ -71,9 +99,66 @@ TEST_F(RendererTest, SmallTreeDrawsWithTransformsTintsOpacityAndBlending) {
         {"outside the turned sprite's width", 170, 50, Color4B(0, 0, 100, 255)},
         {"additive glow", 10, 90, Color4B(0, 200, 100, 255)},
         {"hidden sprite", 100, 90, Color4B(0, 0, 100, 255)},
-    };
-    for (const Case& c : cases) EXPECT_EQ(at(picture, c.x, c.y), c.expected) << c.where;
+    });
     picture->release();
+}
+
+TEST_F(RendererTest, NodesDrawThemselvesBetweenTheirNegativeAndOtherChildren) {
+    std::vector<std::string> drawn;
+    Patch* parent = Patch::create(drawn, "parent", Color4B(255, 0, 0, 255));  // x 0..40, y 0..40
+    scene->addChild(parent);
+    Patch* front = Patch::create(drawn, "front", Color4B(0, 0, 255, 255));
+    front->setPosition(20, 0);  // x 20..60
+    parent->addChild(front, 1);
+    Patch* back = Patch::create(drawn, "back", Color4B(0, 255, 0, 255));
+    back->setPosition(0, 20);  // y 20..60
+    parent->addChild(back, -1);
+    // A plain node draws nothing but carries its children.
+    eng::Node* plain = eng::Node::create();
+    plain->setContentSize(eng::Size(200, 100));
+    plain->setPosition(100, 0);
+    parent->addChild(plain);
+    Patch* inner = Patch::create(drawn, "inner", Color4B(255, 255, 0, 255));
+    inner->setPosition(50, 50);  // x 150..190, y 50..90
+    plain->addChild(inner);
+
+    eng::Image* picture = eng::Renderer::capture(scene, 200, 100);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"back", "parent", "inner", "front"}));
+    expectPixels(picture, {
+        {"the parent over its negative child", 10, 30, Color4B(255, 0, 0, 255)},
+        {"the negative child beyond the parent", 10, 50, Color4B(0, 255, 0, 255)},
+        {"the other child over the parent", 30, 10, Color4B(0, 0, 255, 255)},
+        {"the plain node's content", 120, 20, Color4B(0, 0, 0, 255)},
+        {"a child of the plain node", 160, 60, Color4B(255, 255, 0, 255)},
+    });
+    picture->release();
+}
+
+TEST_F(RendererTest, AClippingLayoutCutsItsChildrenAndDrawsItsBackgroundFirst) {
+    // A red 100 × 50 layout at (50, 25) with a green child behind it that sticks out above.
+    struct Case { bool clipping; Color4B overlap, outside; };
+    const Case cases[] = {
+        {false, Color4B(255, 0, 0, 255), Color4B(0, 255, 0, 255)},
+        {true, Color4B(0, 255, 0, 255), Color4B(0, 0, 0, 255)},
+    };
+    for (const Case& c : cases) {
+        scene->removeAllChildren();
+        auto* layout = eng::ui::Layout::create();
+        layout->setContentSize(eng::Size(100, 50));
+        layout->setPosition(eng::Vec2(50, 25));
+        layout->setBackGroundColorType(eng::ui::Layout::BackGroundColorType::SOLID);
+        layout->setBackGroundColor(eng::Color3B(255, 0, 0));
+        layout->setClippingEnabled(c.clipping);
+        scene->addChild(layout);
+        eng::LayerColor* child = eng::LayerColor::create(Color4B(0, 255, 0, 255), 50, 60);
+        child->setPosition(0, 25);  // layout y 25..85: scene y 50..110
+        layout->addChild(child, -1);
+        eng::Image* picture = eng::Renderer::capture(scene, 200, 100);
+        EXPECT_EQ(at(picture, 60, 60), c.overlap) << c.clipping;
+        EXPECT_EQ(at(picture, 60, 90), c.outside) << c.clipping;
+        EXPECT_EQ(at(picture, 120, 40), Color4B(255, 0, 0, 255)) << c.clipping;
+        picture->release();
+    }
 }
 
 TEST_F(RendererTest, NineSliceKeepsItsCornersAndEdgesWhenStretched) {
