@@ -20,6 +20,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Helper.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Scale9Sprite.h"
 #include "engine/ui/Text.h"
