@@ -1,11 +1,11 @@
 #include "core/platform/JniEntries.h"
 
 #include "BuildSettings.h"
-#include "core/app/AppDelegate.h"
 #include "core/tables/ChannelMgr.h"
 #include "core/app/DownloadObbUI.h"
 #include "core/media/SoundMgr.h"
 #include "core/services/UmengConfigMgr.h"
+#include "core/ui/SceneTags.h"
 #include "core/save/UserData.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
@@ -100,7 +100,7 @@ JNIEXPORT void JNICALL Java_com_framework_common_AdsMgr_nativeVideoCompleted(JNI
         }
         // A run keeps its audio paused until the player continues.
         eng::Scene* running = eng::Director::getInstance()->getRunningScene();
-        if (running && running->getTag() == AppDelegate::kRunSceneTag) return;
+        if (running && running->getTag() == kRunSceneTag) return;
         post("NOTIFICATION_VIDEO_CLOSE");
         SoundMgr::getInstance()->resumeAll();
     }), nullptr));
