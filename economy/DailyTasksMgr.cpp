@@ -2,19 +2,14 @@
 
 #include <algorithm>
 
-#include "core/data/Csv.h"
-#include "core/data/EncryptUtil.h"
 #include "core/data/FormatString.h"
 #include "core/ui/GameHelper.h"
-#include "core/data/TableRows.h"
 #include "core/tables/TextMgr.h"
 #include "core/save/UserData.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/platform/UserDefault.h"
-
-using table_rows::toInt;
 
 namespace {
 
@@ -65,7 +60,8 @@ int counter(const DailyTaskCfg& row, const std::string& name) {
 DailyTasksMgr* DailyTasksMgr::getInstance() {
     if (!g_instance) {
         g_instance = new DailyTasksMgr();
-        // Restoring asks the save data, which may ask this manager for table rows.
+        // Restoring asks the save data; the instance is in place first, so nothing it reaches
+        // makes a second one.
         g_instance->restoreOrDrawTasks();
     }
     return g_instance;
@@ -74,41 +70,13 @@ DailyTasksMgr* DailyTasksMgr::getInstance() {
 void DailyTasksMgr::destroyInstance() {
     delete g_instance;
     g_instance = nullptr;
+    DailyTaskTable::destroyInstance();
 }
 
-DailyTasksMgr::DailyTasksMgr() { loadTable(); }
+DailyTasksMgr::DailyTasksMgr() = default;
 
 DailyTasksMgr::~DailyTasksMgr() {
     for (CurTask* task : tasks_) delete task;
-}
-
-void DailyTasksMgr::loadTable() {
-    Csv csv = EncryptUtil::loadCsv(kTableName, true, true);
-    unsigned rowNumber = 0;
-    table_rows::forEachRecord(csv, kTableName,
-                              {"ID", "RoleID", "TasksType", "LevelID", "CommonNums", "JumpNums", "GlideNums",
-                               "FlightNums", "RewardType", "RewardNums", "RewardRes"},
-                              [&](Row& row) {
-                                  ++rowNumber;
-                                  DailyTaskCfg cfg;
-                                  cfg.ID = row["ID"];
-                                  cfg.RoleID = toInt(row["RoleID"]);
-                                  cfg.TasksType = row["TasksType"];
-                                  cfg.LevelID = toInt(row["LevelID"]);
-                                  cfg.CommonNums = toInt(row["CommonNums"]);
-                                  cfg.JumpNums = toInt(row["JumpNums"]);
-                                  cfg.GlideNums = toInt(row["GlideNums"]);
-                                  cfg.FlightNums = toInt(row["FlightNums"]);
-                                  cfg.RewardType = row["RewardType"];
-                                  cfg.RewardNums = toInt(row["RewardNums"]);
-                                  cfg.RewardRes = row["RewardRes"];
-                                  if (cfg.ID.empty()) {
-                                      eng::log("DailyTasksMgr: %s row %u has no ID; skipped", kTableName, rowNumber);
-                                      return;
-                                  }
-                                  table_.push_back(std::move(cfg));
-                              });
-    if (table_.empty()) eng::log("DailyTasksMgr: %s is missing or holds no task", kTableName);
 }
 
 void DailyTasksMgr::restoreOrDrawTasks() {
@@ -138,19 +106,18 @@ const DailyTaskCfg* DailyTasksMgr::drawFreeRow() const {
     // Drawing among the free rows only is the same uniform draw as drawing again until a free
     // row comes up, and it ends even when the table has none.
     std::vector<const DailyTaskCfg*> free;
-    for (const DailyTaskCfg& row : table_) {
+    for (const DailyTaskCfg& row : getTable()) {
         if (!isCurTasksContains(row)) free.push_back(&row);
     }
     if (free.empty()) return nullptr;
     return free[eng::Random::nextU32() % free.size()];
 }
 
-DailyTaskCfg DailyTasksMgr::getTasksCfg(std::string id) const {
-    for (const DailyTaskCfg& row : table_) {
-        if (row.ID == id) return row;
-    }
-    return DailyTaskCfg();
+const std::vector<DailyTaskCfg>& DailyTasksMgr::getTable() const {
+    return DailyTaskTable::getInstance()->getRows();
 }
+
+DailyTaskCfg DailyTasksMgr::getTasksCfg(std::string id) const { return DailyTaskTable::getInstance()->getRow(id); }
 
 DailyTaskCfg DailyTasksMgr::getTasksCfg(CurTask* task) const {
     return task ? getTasksCfg(task->ID) : DailyTaskCfg();
