@@ -2,8 +2,8 @@
 
 #include "BuildSettings.h"
 #include "core/tables/ChannelMgr.h"
-#include "core/app/DownloadObbUI.h"
 #include "core/media/SoundMgr.h"
+#include "core/platform/ObbProgress.h"
 #include "core/services/UmengConfigMgr.h"
 #include "core/ui/SceneTags.h"
 #include "core/save/UserData.h"
@@ -118,9 +118,9 @@ JNIEXPORT jobject JNICALL Java_com_framework_common_GlobalDefine_nativeGetConfig
 JNIEXPORT void JNICALL Java_com_example_expansion_downloader_ObbNativeHelper_refreshDownloadPercent(
     JNIEnv*, jclass, jlong totalBytes, jlong downloadedBytes, jfloat speed) {
     constexpr double kBytesPerMegabyte = 1048576.0;
-    DownloadObbUI::mObbSize = static_cast<float>(static_cast<double>(totalBytes) / kBytesPerMegabyte);
-    DownloadObbUI::mCurDownSize = static_cast<float>(static_cast<double>(downloadedBytes) / kBytesPerMegabyte);
-    DownloadObbUI::mSpeed = speed;
+    ObbProgress::mObbSize = static_cast<float>(static_cast<double>(totalBytes) / kBytesPerMegabyte);
+    ObbProgress::mCurDownSize = static_cast<float>(static_cast<double>(downloadedBytes) / kBytesPerMegabyte);
+    ObbProgress::mSpeed = speed;
     post("NOTIFICATION_REFRESH_DOWNLOAD");
 }
 
@@ -134,7 +134,7 @@ JNIEXPORT void JNICALL Java_com_example_expansion_downloader_ObbNativeHelper_ini
 
 JNIEXPORT void JNICALL Java_com_example_expansion_downloader_ObbNativeHelper_refreshUnzipPercent(JNIEnv*, jclass,
                                                                                                 jfloat percent) {
-    DownloadObbUI::mUnzipPercent = percent;
+    ObbProgress::mUnzipPercent = percent;
     post("NOTIFICATION_REFRESH_UNZIP");
 }
 
