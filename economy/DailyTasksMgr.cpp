@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
-#include "core/data/Csv.h"
-#include "core/data/EncryptUtil.h"
 #include "core/data/FormatString.h"
 #include "core/ui/GameHelper.h"
-#include "core/data/TableRows.h"
 #include "core/tables/TextMgr.h"
 #include "core/save/UserData.h"
 #include "engine/base/Clock.h"
@@ -63,7 +60,8 @@ int counter(const DailyTaskCfg& row, const std::string& name) {
 DailyTasksMgr* DailyTasksMgr::getInstance() {
     if (!g_instance) {
         g_instance = new DailyTasksMgr();
-        // Restoring asks the save data, which may ask this manager for table rows.
+        // Restoring asks the save data; the instance is in place first, so nothing it reaches
+        // makes a second one.
         g_instance->restoreOrDrawTasks();
     }
     return g_instance;
@@ -72,37 +70,13 @@ DailyTasksMgr* DailyTasksMgr::getInstance() {
 void DailyTasksMgr::destroyInstance() {
     delete g_instance;
     g_instance = nullptr;
+    DailyTaskTable::destroyInstance();
 }
 
-DailyTasksMgr::DailyTasksMgr() { loadTable(); }
+DailyTasksMgr::DailyTasksMgr() = default;
 
 DailyTasksMgr::~DailyTasksMgr() {
     for (CurTask* task : tasks_) delete task;
-}
-
-void DailyTasksMgr::loadTable() {
-    using table_rows::column;
-    static const table_rows::Columns<DailyTaskCfg> kColumns = {
-        column("ID", &DailyTaskCfg::ID),
-        column("RoleID", &DailyTaskCfg::RoleID),
-        column("TasksType", &DailyTaskCfg::TasksType),
-        column("LevelID", &DailyTaskCfg::LevelID),
-        column("CommonNums", &DailyTaskCfg::CommonNums),
-        column("JumpNums", &DailyTaskCfg::JumpNums),
-        column("GlideNums", &DailyTaskCfg::GlideNums),
-        column("FlightNums", &DailyTaskCfg::FlightNums),
-        column("RewardType", &DailyTaskCfg::RewardType),
-        column("RewardNums", &DailyTaskCfg::RewardNums),
-        column("RewardRes", &DailyTaskCfg::RewardRes),
-    };
-    Csv csv = EncryptUtil::loadCsv(kTableName, true, true);
-    table_ = table_rows::readTable(csv, kTableName, kColumns, table_rows::ShortRows::Skip,
-                                   [](DailyTaskCfg& cfg, size_t row) {
-                                       if (!cfg.ID.empty()) return true;
-                                       eng::log("DailyTasksMgr: %s row %zu has no ID; skipped", kTableName, row);
-                                       return false;
-                                   });
-    if (table_.empty()) eng::log("DailyTasksMgr: %s is missing or holds no task", kTableName);
 }
 
 void DailyTasksMgr::restoreOrDrawTasks() {
@@ -132,19 +106,18 @@ const DailyTaskCfg* DailyTasksMgr::drawFreeRow() const {
     // Drawing among the free rows only is the same uniform draw as drawing again until a free
     // row comes up, and it ends even when the table has none.
     std::vector<const DailyTaskCfg*> free;
-    for (const DailyTaskCfg& row : table_) {
+    for (const DailyTaskCfg& row : getTable()) {
         if (!isCurTasksContains(row)) free.push_back(&row);
     }
     if (free.empty()) return nullptr;
     return free[eng::Random::nextU32() % free.size()];
 }
 
-DailyTaskCfg DailyTasksMgr::getTasksCfg(std::string id) const {
-    for (const DailyTaskCfg& row : table_) {
-        if (row.ID == id) return row;
-    }
-    return DailyTaskCfg();
+const std::vector<DailyTaskCfg>& DailyTasksMgr::getTable() const {
+    return DailyTaskTable::getInstance()->getRows();
 }
+
+DailyTaskCfg DailyTasksMgr::getTasksCfg(std::string id) const { return DailyTaskTable::getInstance()->getRow(id); }
 
 DailyTaskCfg DailyTasksMgr::getTasksCfg(CurTask* task) const {
     return task ? getTasksCfg(task->ID) : DailyTaskCfg();

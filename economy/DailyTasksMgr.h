@@ -1,7 +1,7 @@
-// The three daily tasks: the task table "DailyTasks.csv" (enciphered), the current tasks with
-// their slots, the new-day replacement, the once-a-day swap, and the results-screen messages
-// of targets just reached. Times are seconds since the epoch (eng::Clock). A singleton that
-// owns its CurTask records; GL thread only.
+// The three daily tasks, drawn from the task table (core/tables/DailyTaskTable): the current
+// tasks with their slots, the new-day replacement, the once-a-day swap, and the results-screen
+// messages of targets just reached. Times are seconds since the epoch (eng::Clock). A singleton
+// that owns its CurTask records; GL thread only.
 #pragma once
 
 #include <cstdint>
@@ -9,28 +9,8 @@
 #include <utility>
 #include <vector>
 
-// One row of "DailyTasks.csv".
-struct DailyTaskCfg {
-    std::string ID;
-    int32_t RoleID = 0;  // 0 = any role
-    std::string TasksType;  // "complete", "perfect", "good" or "action"
-    int32_t LevelID = 0;
-    int32_t CommonNums = 0;  // target of a "complete", "perfect" or "good" task
-    int32_t JumpNums = 0;    // targets of an "action" task; 0 = none
-    int32_t GlideNums = 0;
-    int32_t FlightNums = 0;
-    std::string RewardType;  // "gold" pays gold, anything else diamonds
-    int32_t RewardNums = 0;
-    std::string RewardRes;  // sprite frame of the reward icon, without ".png"
-};
-
-// One of the three current tasks; `index` is its save slot 0..2, not its list position.
-struct CurTask {
-    std::string ID;
-    int32_t index = 0;
-    bool isCompleted = false;
-    bool isGet = false;  // the reward has been taken
-};
+#include "core/save/DailyTaskRecords.h"
+#include "core/tables/DailyTaskTable.h"
 
 // A message for the results screen: a text and the sprite frame of its icon.
 struct LitleTaskObj {
@@ -41,12 +21,13 @@ struct LitleTaskObj {
 
 class DailyTasksMgr {
 public:
-    static constexpr const char* kTableName = "DailyTasks.csv";
+    static constexpr const char* kTableName = DailyTaskTable::kFileName;
     static constexpr const char* kLastReplaceTimeKey = "LAST_GET_TASKREWARD_TIME";
     static constexpr const char* kLastSwapTimeKey = "LAST_GET_REFRESH_ONETASK_TIME";
 
     static DailyTasksMgr* getInstance();
-    // Frees the singleton and its tasks; the next getInstance reads everything again (tests).
+    // Frees the singleton, its tasks and the task table; the next getInstance reads everything
+    // again (tests).
     static void destroyInstance();
 
     // The first row with this ID, else the empty record.
@@ -70,7 +51,7 @@ public:
     bool isNewCompletLittle(std::string id, std::string suffix) const;
     std::string getNewCompletKey(std::string id, std::string suffix) const;
 
-    const std::vector<DailyTaskCfg>& getTable() const { return table_; }
+    const std::vector<DailyTaskCfg>& getTable() const;
 
 private:
     DailyTasksMgr();
@@ -78,7 +59,6 @@ private:
     DailyTasksMgr(const DailyTasksMgr&) = delete;
     DailyTasksMgr& operator=(const DailyTasksMgr&) = delete;
 
-    void loadTable();
     void restoreOrDrawTasks();
     // eraseOneTask's work; false when nothing was replaced.
     bool replaceTask(CurTask* task);
@@ -89,6 +69,5 @@ private:
     static bool isNewDay(int64_t stored, int64_t now);
     static int64_t storedTime(const char* key);
 
-    std::vector<DailyTaskCfg> table_;
     std::vector<CurTask*> tasks_;  // owned
 };

@@ -9,9 +9,9 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/scenefile/CSLoader.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/nodes/Transition.h"
+#include "engine/ui/Helper.h"
 #include "engine/ui/Text.h"
 #include "menus/GameStartLayer.h"
 

@@ -16,6 +16,7 @@
 #include "engine/scenefile/CSLoader.h"
 #include "engine/nodes/Transition.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Helper.h"
 #include "engine/ui/Text.h"
 #include "menus/GameMenuScene.h"
 

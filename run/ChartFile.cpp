@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <json/json.h>
+
 #include "chartmode/BeanNote.h"
 #include "core/data/EncryptUtil.h"
 #include "engine/base/Log.h"

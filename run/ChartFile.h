@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <json/json.h>
+#include <json/forwards.h>
 
 class BeanNote;
 

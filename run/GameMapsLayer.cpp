@@ -1,7 +1,7 @@
 // Pending: only the interface stands here so far.
 #include "run/GameMapsLayer.h"
 
-#include "core/app/AppDelegate.h"
+#include "core/ui/SceneTags.h"
 #include "engine/scene/Scene.h"
 
 GameMapsLayer* GameMapsLayer::create(LevelData level) {
@@ -15,9 +15,9 @@ GameMapsLayer* GameMapsLayer::create(uint64_t noteTotal, std::vector<std::vector
 
 eng::Scene* GameMapsLayer::createScene(LevelData level) {
     eng::Scene* scene = eng::Scene::create();
-    scene->setTag(AppDelegate::kRunSceneTag);
+    scene->setTag(kRunSceneTag);
     if (GameMapsLayer* layer = create(std::move(level))) {
-        scene->addChild(layer, 0, AppDelegate::kPlayLayerTag);
+        scene->addChild(layer, 0, kPlayLayerTag);
     }
     return scene;
 }

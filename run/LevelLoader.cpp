@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <json/json.h>
+
 #include "core/data/Csv.h"
 #include "core/data/EncryptUtil.h"
 #include "core/data/FormatString.h"

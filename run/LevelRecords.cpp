@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <json/json.h>
+
 namespace {
 
 // Level files come from the editor or from a hand edit: a key of the wrong type must not throw.

@@ -8,6 +8,7 @@
 #include "core/platform/JavaBridge.h"
 #include "core/app/LaunchScene.h"
 #include "core/ui/PlayLayerControl.h"
+#include "core/ui/SceneTags.h"
 #include "core/media/SoundMgr.h"
 #include "core/tables/TextMgr.h"
 #include "core/save/UserData.h"
@@ -33,8 +34,8 @@ eng::UserDefault* settings() { return eng::UserDefault::getInstance(); }
 
 // The play layer of a running song level or chart run, when the running scene is one.
 PlayLayerControl* runningPlayLayer(eng::Scene* scene) {
-    if (!scene || scene->getTag() != AppDelegate::kRunSceneTag) return nullptr;
-    return dynamic_cast<PlayLayerControl*>(scene->getChildByTag(AppDelegate::kPlayLayerTag));
+    if (!scene || scene->getTag() != kRunSceneTag) return nullptr;
+    return dynamic_cast<PlayLayerControl*>(scene->getChildByTag(kPlayLayerTag));
 }
 
 }  // namespace

@@ -12,10 +12,6 @@ struct GLContextAttrs {
 
 class AppDelegate {
 public:
-    static constexpr int kRunSceneTag = 126;
-    static constexpr int kPlayLayerTag = 125;
-    static constexpr int kStopUITag = 127;
-    static constexpr int kGameOverUITag = 128;
     static constexpr float kDelayedStepSeconds = 0.2f;
     static constexpr int kFollowRewardGold = 800;
     static constexpr int64_t kFollowAwaySeconds = 9;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/platform/ObbProgress.h"
 #include "core/ui/GameHelper.h"
 #include "engine/scenefile/ActionTimeline.h"
 #include "engine/scene/Director.h"
@@ -102,13 +103,14 @@ void DownloadObbUI::refreshDownUI(eng::Ref*) {
     show(loadRoot, true);
     show(failureRoot, false);
     show(zipRoot, false);
-    float percent = mObbSize > 0 ? mCurDownSize / mObbSize * 100.0f : 0.0f;
+    const float total = ObbProgress::mObbSize;
+    float percent = total > 0 ? ObbProgress::mCurDownSize / total * 100.0f : 0.0f;
     if (!(percent >= 0)) percent = 0;  // also catches a NaN from the reported sizes
     if (percent > 100) percent = 100;
     setText(t_percentage, formatString("%.f%%", percent));
     if (loadingBar) loadingBar->setPercent(percent);
-    setText(t_size, formatString("%.2fMB", mObbSize));
-    setText(t_speed, formatString("%.fKB/s", mSpeed));
+    setText(t_size, formatString("%.2fMB", total));
+    setText(t_speed, formatString("%.fKB/s", ObbProgress::mSpeed));
 }
 
 void DownloadObbUI::downFailed(eng::Ref*) {
@@ -125,8 +127,8 @@ void DownloadObbUI::refreshUnzipUI(eng::Ref*) {
     show(failureRoot, false);
     show(zipRoot, true);
     setText(t_tips, "Extracting...");
-    setText(t_zipPercentage, formatString("%.f%%", mUnzipPercent));
-    if (loadingBar) loadingBar->setPercent(mUnzipPercent);
+    setText(t_zipPercentage, formatString("%.f%%", ObbProgress::mUnzipPercent));
+    if (loadingBar) loadingBar->setPercent(ObbProgress::mUnzipPercent);
 }
 
 void DownloadObbUI::unzipCompleted(eng::Ref*) {

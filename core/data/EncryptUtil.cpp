@@ -1,6 +1,7 @@
 #include "core/data/EncryptUtil.h"
 
 #include <openssl/evp.h>
+#include <json/json.h>
 
 #include <cstring>
 #include <memory>

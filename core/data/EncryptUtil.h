@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include <json/value.h>
+#include <json/forwards.h>
 
 #include "core/data/Csv.h"
 #include "engine/base/Data.h"

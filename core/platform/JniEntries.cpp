@@ -1,11 +1,11 @@
 #include "core/platform/JniEntries.h"
 
 #include "BuildSettings.h"
-#include "core/app/AppDelegate.h"
 #include "core/tables/ChannelMgr.h"
-#include "core/app/DownloadObbUI.h"
 #include "core/media/SoundMgr.h"
+#include "core/platform/ObbProgress.h"
 #include "core/services/UmengConfigMgr.h"
+#include "core/ui/SceneTags.h"
 #include "core/save/UserData.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
@@ -100,7 +100,7 @@ JNIEXPORT void JNICALL Java_com_framework_common_AdsMgr_nativeVideoCompleted(JNI
         }
         // A run keeps its audio paused until the player continues.
         eng::Scene* running = eng::Director::getInstance()->getRunningScene();
-        if (running && running->getTag() == AppDelegate::kRunSceneTag) return;
+        if (running && running->getTag() == kRunSceneTag) return;
         post("NOTIFICATION_VIDEO_CLOSE");
         SoundMgr::getInstance()->resumeAll();
     }), nullptr));
@@ -118,9 +118,9 @@ JNIEXPORT jobject JNICALL Java_com_framework_common_GlobalDefine_nativeGetConfig
 JNIEXPORT void JNICALL Java_com_example_expansion_downloader_ObbNativeHelper_refreshDownloadPercent(
     JNIEnv*, jclass, jlong totalBytes, jlong downloadedBytes, jfloat speed) {
     constexpr double kBytesPerMegabyte = 1048576.0;
-    DownloadObbUI::mObbSize = static_cast<float>(static_cast<double>(totalBytes) / kBytesPerMegabyte);
-    DownloadObbUI::mCurDownSize = static_cast<float>(static_cast<double>(downloadedBytes) / kBytesPerMegabyte);
-    DownloadObbUI::mSpeed = speed;
+    ObbProgress::mObbSize = static_cast<float>(static_cast<double>(totalBytes) / kBytesPerMegabyte);
+    ObbProgress::mCurDownSize = static_cast<float>(static_cast<double>(downloadedBytes) / kBytesPerMegabyte);
+    ObbProgress::mSpeed = speed;
     post("NOTIFICATION_REFRESH_DOWNLOAD");
 }
 
@@ -134,7 +134,7 @@ JNIEXPORT void JNICALL Java_com_example_expansion_downloader_ObbNativeHelper_ini
 
 JNIEXPORT void JNICALL Java_com_example_expansion_downloader_ObbNativeHelper_refreshUnzipPercent(JNIEnv*, jclass,
                                                                                                 jfloat percent) {
-    DownloadObbUI::mUnzipPercent = percent;
+    ObbProgress::mUnzipPercent = percent;
     post("NOTIFICATION_REFRESH_UNZIP");
 }
 

@@ -5,8 +5,8 @@
 
 #include "core/ui/GameHelper.h"
 #include "core/media/SoundMgr.h"
+#include "core/save/DailyTaskRecords.h"
 #include "core/save/UserData.h"
-#include "economy/DailyTasksMgr.h"
 #include "engine/scene/NotificationCenter.h"
 
 namespace {

@@ -3,8 +3,9 @@
 #include <memory>
 
 #include "core/ui/GameHelper.h"
+#include "core/save/DailyTaskRecords.h"
 #include "core/save/UserData.h"
-#include "economy/DailyTasksMgr.h"
+#include "core/tables/DailyTaskTable.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -93,7 +94,7 @@ void UserData::saveCurTaskDate(DailyTaskCfg& cfg, CurTask* task) {
 }
 
 DailyTaskCfg UserData::getStartTaskCfgDate(const std::string& id) {
-    const DailyTaskCfg row = DailyTasksMgr::getInstance()->getTasksCfg(id);
+    const DailyTaskCfg row = DailyTaskTable::getInstance()->getRow(id);
     DailyTaskCfg start;
     start.ID = id;
     start.RoleID = row.RoleID;

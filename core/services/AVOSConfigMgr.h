@@ -4,7 +4,7 @@
 // never freed; GL thread only.
 #pragma once
 
-#include <json/value.h>
+#include <json/forwards.h>
 
 #include <string>
 #include <vector>

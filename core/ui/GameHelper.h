@@ -77,6 +77,8 @@ public:
     static void showTextTips(eng::Node* parent, std::string text);
     // The one-button popup: a title, a text and an OK button that closes it.
     static void showMessage(eng::Node* parent, std::string title, std::string text);
+    // The marketing popup on `parent`. This and upNumbersTextAction open other subsystems'
+    // screens, so they are defined in core/app (GameHelperScreens.cpp).
     static void showUpdateWindow(eng::Node* parent);
     // The busy overlay (tag 25536) on the running scene; with `autoRemove` it goes after
     // `delay` seconds, with the win sound when asked. It does not take touches.

@@ -1,9 +1,9 @@
 // GameHelper: widget lookup, pixel colours, the pause query and the screen-size scale.
 #include <cstdint>
 
-#include "core/app/AppDelegate.h"
 #include "core/ui/GameHelper.h"
 #include "core/ui/PlayLayerControl.h"
+#include "core/ui/SceneTags.h"
 #include "engine/scene/Director.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Node.h"
@@ -67,8 +67,8 @@ void GameHelper::setNodeRGB(eng::Node* reference, eng::Node* node, eng::Image* i
 bool GameHelper::getIsGamePause() {
     if (eng::UserDefault::getInstance()->getIntegerForKey("IS_INGAME", 0) == 0) return true;
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getTag() != AppDelegate::kRunSceneTag) return false;
-    auto* layer = dynamic_cast<PlayLayerControl*>(scene->getChildByTag(AppDelegate::kPlayLayerTag));
+    if (!scene || scene->getTag() != kRunSceneTag) return false;
+    auto* layer = dynamic_cast<PlayLayerControl*>(scene->getChildByTag(kPlayLayerTag));
     return layer ? layer->isGamePaused() : true;
 }
 

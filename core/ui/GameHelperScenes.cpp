@@ -1,14 +1,11 @@
-// GameHelper: scene files and their timelines, toasts, popups, the busy overlay, the count-up
-// and the other feedback of the screens.
+// GameHelper: scene files and their timelines, toasts, popups, the busy overlay and the other
+// feedback of the screens (the count-up and the marketing popup: core/app/GameHelperScreens.cpp).
 #include <algorithm>
-#include <cstdint>
-#include <cstdlib>
 
 #include "core/ui/GameHelper.h"
 #include "core/platform/JavaBridge.h"
 #include "core/media/SoundMgr.h"
 #include "core/tables/TextMgr.h"
-#include "dialogs/CoinFlyUI.h"
 #include "engine/scenefile/ActionTimeline.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
@@ -20,10 +17,10 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Helper.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Scale9Sprite.h"
 #include "engine/ui/Text.h"
-#include "social/GameMarketinPop.h"
 
 namespace {
 
@@ -175,11 +172,6 @@ void GameHelper::showMessage(eng::Node* parent, std::string title, std::string t
     if (centre) centre->addTouchEventListener(close);
 }
 
-void GameHelper::showUpdateWindow(eng::Node* parent) {
-    if (!parent) return;
-    if (GameMarketinPop* pop = GameMarketinPop::create(2)) parent->addChild(pop, kPopupZOrder);
-}
-
 void GameHelper::addloadingLayout(eng::Node*, bool autoRemove, float delay, bool playWinSound) {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     if (!scene) return;
@@ -198,31 +190,6 @@ void GameHelper::addloadingLayout(eng::Node*, bool autoRemove, float delay, bool
                                                  }
                                              }),
                                              eng::RemoveSelf::create()));
-}
-
-void GameHelper::upNumbersTextAction(eng::ui::Text* label, int from, int to, bool isGold, bool flyCoins,
-                                     int maxSteps, float duration) {
-    if (!label) return;
-    const int64_t span = std::llabs(static_cast<int64_t>(to) - from);
-    const int count = static_cast<int>(std::min<int64_t>(span, std::max(maxSteps, 0)));
-    if (count == 0) {
-        label->setString(std::to_string(to));
-        return;
-    }
-    const int step = static_cast<int>((static_cast<int64_t>(to) - from) / count);
-    if (step > 0 && flyCoins) {
-        eng::Vec2 world = label->getParent() ? label->getParent()->convertToWorldSpace(label->getPosition())
-                                             : label->getPosition();
-        eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-        CoinFlyUI* fly = CoinFlyUI::create(isGold, world, count);
-        if (scene && fly) scene->addChild(fly, kPopupZOrder);
-    }
-    for (int i = 1; i <= count; ++i) {
-        const int value = i == count ? to : static_cast<int>(static_cast<float>(from) + static_cast<float>(step) * i);
-        label->runAction(eng::Sequence::create(
-            eng::DelayTime::create(static_cast<float>(i) * duration / static_cast<float>(count)),
-            eng::CallFunc::create([label, value] { label->setString(std::to_string(value)); })));
-    }
 }
 
 void GameHelper::lostHeartAction(eng::Node* parent, eng::Vec2 position, eng::Vec2 offset) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include <json/value.h>
+#include <json/forwards.h>
 
 namespace eng {
 

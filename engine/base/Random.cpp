@@ -34,4 +34,9 @@ double Random::real01() {
 
 double Random::real(double low, double high) { return low + (high - low) * real01(); }
 
+float RandomStream::real(float low, float high) {
+    std::uniform_real_distribution<float> distribution(low, high);
+    return distribution(generator_);
+}
+
 }  // namespace eng

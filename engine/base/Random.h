@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 
 namespace eng {
 
@@ -21,6 +22,18 @@ public:
     static double real01();
     // A uniform real in [low, high).
     static double real(double low, double high);
+};
+
+// A seeded generator of its own, for engine parts whose draws must leave the game's alone (a
+// particle emitter): the same seed gives the same draws.
+class RandomStream {
+public:
+    explicit RandomStream(uint32_t seed) : generator_(seed) {}
+    // A uniform real in [low, high).
+    float real(float low, float high);
+
+private:
+    std::mt19937 generator_;
 };
 
 }  // namespace eng

@@ -153,8 +153,7 @@ void ParticleSystem::onEnter() {
 }
 
 float ParticleSystem::vary(float base, float variance) {
-    std::uniform_real_distribution<float> minusOneToOne(-1.0f, 1.0f);
-    return base + variance * minusOneToOne(random_);
+    return base + variance * random_.real(-1.0f, 1.0f);
 }
 
 Vec2 ParticleSystem::emitterPosition() const {

@@ -4,10 +4,10 @@
 // draws alone. Owned by the scene graph; removes itself after its last particle when asked.
 #pragma once
 
-#include <random>
 #include <string>
 #include <vector>
 
+#include "engine/base/Random.h"
 #include "engine/scene/Node.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -98,7 +98,7 @@ private:
     float emitCounter_ = 0;
     bool active_ = true;
     bool autoRemoveOnFinish_ = false;
-    std::mt19937 random_{0x5eed};
+    RandomStream random_{0x5eed};
 };
 
 class ParticleSystemQuad : public ParticleSystem {

@@ -21,6 +21,7 @@ public:
     Scene* getOutScene() const { return outScene_; }
     float getDuration() const { return duration_; }
     std::vector<Scene*> getScenesDrawnWithin() const override;
+    bool isTransition() const override { return true; }
 
     void onEnter() override;
     void onExit() override;

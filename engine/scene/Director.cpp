@@ -8,7 +8,6 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
-#include "engine/nodes/Transition.h"
 
 namespace eng {
 
@@ -203,8 +202,8 @@ void Director::setNextScene() {
         nextScene_ = nullptr;
         return;
     }
-    const bool runningIsTransition = dynamic_cast<TransitionScene*>(runningScene_) != nullptr;
-    const bool nextIsTransition = dynamic_cast<TransitionScene*>(nextScene_) != nullptr;
+    const bool runningIsTransition = runningScene_ && runningScene_->isTransition();
+    const bool nextIsTransition = nextScene_ && nextScene_->isTransition();
     // A transition takes over a scene that is still running; it exits that scene itself.
     if (!nextIsTransition && runningScene_) {
         runningScene_->onExitTransitionDidStart();

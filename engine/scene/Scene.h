@@ -15,6 +15,8 @@ public:
 
     // Scenes drawn inside this one without being its children (a transition's two scenes).
     virtual std::vector<Scene*> getScenesDrawnWithin() const { return {}; }
+    // Whether this is a transition between two scenes, which enters and exits them itself.
+    virtual bool isTransition() const { return false; }
 };
 
 }  // namespace eng

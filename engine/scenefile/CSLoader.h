@@ -1,5 +1,6 @@
 // Scene files (docs/scene-files.md): JSON node trees and timelines under the scene file's own
-// name. CSLoader builds them; ui::Helper::doLayout runs the files' percent and margin layout.
+// name. CSLoader builds them; ui::Helper::doLayout (engine/ui/Helper.h) runs the files' percent
+// and margin layout.
 // A missing or broken file gives null and a log line. Built nodes keep their action tag and
 // layout rule as their user object (SceneNodeData); the caller owns what it is given.
 #pragma once
@@ -7,27 +8,17 @@
 #include <string>
 
 #include "engine/scenefile/ActionTimeline.h"
-#include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Helper.h"
 
 namespace eng {
 
-struct SceneLayout {
-    enum class Align { NONE, START, END, CENTER };  // START: left or bottom; END: right or top
-    bool percentPositionX = false, percentPositionY = false;
-    Vec2 percentPosition;
-    bool percentSizeX = false, percentSizeY = false;
-    Vec2 percentSize;
-    bool stretchWidth = false, stretchHeight = false;
-    float left = 0, right = 0, top = 0, bottom = 0;
-    Align alignX = Align::NONE, alignY = Align::NONE;
-};
-
-class SceneNodeData : public ActionTimelineData {
+class SceneNodeData : public ActionTimelineData, public ui::LayoutRules {
 public:
     static SceneNodeData* create(int actionTag);
     bool hasLayout = false;
     SceneLayout layout;
+    const SceneLayout* getSceneLayout() const override { return hasLayout ? &layout : nullptr; }
 
 private:
     explicit SceneNodeData(int tag) : ActionTimelineData(tag) {}
@@ -42,14 +33,5 @@ public:
     // cannot be read.
     static ActionTimeline* createTimeline(const std::string& filename);
 };
-
-namespace ui {
-class Helper {
-public:
-    // Applies the layout rules of `root`'s descendants against their parents' sizes, from the
-    // top down.
-    static void doLayout(Node* root);
-};
-}  // namespace ui
 
 }  // namespace eng

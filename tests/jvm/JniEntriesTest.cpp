@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "BuildSettings.h"
-#include "core/app/DownloadObbUI.h"
+#include "core/platform/ObbProgress.h"
 #include "core/platform/JniEntries.h"
 #include "core/save/UserData.h"
 #include "engine/platform/AudioEngine.h"
@@ -152,11 +152,11 @@ TEST_F(JniEntriesTest, AppDownloadProgressIsReadAndDropped) {
 
 TEST_F(JniEntriesTest, ExpansionFileProgressIsStoredThenPosted) {
     fromJava("refreshDownloadPercent", "(JJF)V", jlong{104857600}, jlong{52428800}, 300.0);
-    EXPECT_FLOAT_EQ(DownloadObbUI::mObbSize, 100.0f);
-    EXPECT_FLOAT_EQ(DownloadObbUI::mCurDownSize, 50.0f);
-    EXPECT_FLOAT_EQ(DownloadObbUI::mSpeed, 300.0f);
+    EXPECT_FLOAT_EQ(ObbProgress::mObbSize, 100.0f);
+    EXPECT_FLOAT_EQ(ObbProgress::mCurDownSize, 50.0f);
+    EXPECT_FLOAT_EQ(ObbProgress::mSpeed, 300.0f);
     fromJava("refreshUnzipPercent", "(F)V", 42.5);
-    EXPECT_FLOAT_EQ(DownloadObbUI::mUnzipPercent, 42.5f);
+    EXPECT_FLOAT_EQ(ObbProgress::mUnzipPercent, 42.5f);
     fromJava("downFailed", "()V");
     fromJava("initUnzipUI", "()V");
     fromJava("unzipCompleted", "()V");

@@ -1,6 +1,7 @@
 #include "run/LevelLoader.h"
 
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <string>
 #include <vector>

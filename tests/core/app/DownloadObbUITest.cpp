@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/DownloadObbUI.h"
+#include "core/platform/ObbProgress.h"
 #include "core/ui/GameHelper.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/NotificationCenter.h"
@@ -20,8 +21,8 @@ class DownloadObbUITest : public Harness {
 protected:
     void SetUp() override {
         Harness::SetUp();
-        DownloadObbUI::mSpeed = DownloadObbUI::mObbSize = DownloadObbUI::mCurDownSize = 0;
-        DownloadObbUI::mUnzipPercent = 0;
+        ObbProgress::mSpeed = ObbProgress::mObbSize = ObbProgress::mCurDownSize = 0;
+        ObbProgress::mUnzipPercent = 0;
     }
 
     DownloadObbUI* open(bool toHeadphone) {
@@ -75,9 +76,9 @@ TEST_F(DownloadObbUITest, ProgressIsLimitedToTheWhole) {
     auto* bar = dynamic_cast<eng::ui::LoadingBar*>(GameHelper::getChild(ui, "loadingBar"));
     ASSERT_NE(bar, nullptr);
     for (const Case& c : cases) {
-        DownloadObbUI::mCurDownSize = c.done;
-        DownloadObbUI::mObbSize = c.total;
-        DownloadObbUI::mSpeed = c.speed;
+        ObbProgress::mCurDownSize = c.done;
+        ObbProgress::mObbSize = c.total;
+        ObbProgress::mSpeed = c.speed;
         post("NOTIFICATION_REFRESH_DOWNLOAD");
         EXPECT_EQ(text(ui, "t_percentage"), c.percent);
         EXPECT_EQ(text(ui, "t_size"), c.size);
@@ -101,13 +102,13 @@ TEST_F(DownloadObbUITest, FailureRetryAndUnpacking) {
     EXPECT_TRUE(visible(ui, "loadRoot"));
     EXPECT_EQ(text(ui, "t_tips"), "Downloading...");
 
-    DownloadObbUI::mUnzipPercent = 42.6f;
+    ObbProgress::mUnzipPercent = 42.6f;
     post("NOTIFICATION_INIT_UNZIPUI");
     EXPECT_TRUE(visible(ui, "zipRoot"));
     EXPECT_FALSE(visible(ui, "loadRoot"));
     EXPECT_EQ(text(ui, "t_tips"), "Extracting...");
     EXPECT_EQ(text(ui, "t_zipPercentage"), "43%");
-    DownloadObbUI::mUnzipPercent = 90;
+    ObbProgress::mUnzipPercent = 90;
     post("NOTIFICATION_REFRESH_UNZIP");
     EXPECT_EQ(text(ui, "t_zipPercentage"), "90%");
 }

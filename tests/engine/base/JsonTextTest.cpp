@@ -1,6 +1,7 @@
 #include "engine/base/JsonText.h"
 
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 namespace {
 

@@ -1,0 +1,1 @@
+int main() { return eng::Random::nextInt() & 0; }

@@ -1,0 +1,5 @@
+#include "engine/base/Random.h"
+unsigned seedFromSystem() {
+    std::random_device device;
+    return device();
+}

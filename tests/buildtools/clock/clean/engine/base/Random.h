@@ -1,0 +1,5 @@
+#pragma once
+#include <random>
+struct Stream {
+    std::mt19937 generator;
+};

@@ -1,0 +1,2 @@
+#include <ctime>
+int main() { return static_cast<int>(time(nullptr) & 0); }

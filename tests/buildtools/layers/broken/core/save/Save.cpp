@@ -1,0 +1,2 @@
+#include "core/ui/Helper.h"
+#include "economy/Tasks.h"

@@ -1,0 +1,2 @@
+#include "core/ui/Helper.h"
+#include "core/app/App.h"

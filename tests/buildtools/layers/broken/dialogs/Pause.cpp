@@ -1,0 +1,3 @@
+#include "core/ui/Helper.h"
+#include "menus/Menu.h"
+#include "desktop/Host.h"

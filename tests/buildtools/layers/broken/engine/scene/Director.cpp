@@ -1,0 +1,2 @@
+#include "engine/scene/Node.h"
+#include "../nodes/Transition.h"

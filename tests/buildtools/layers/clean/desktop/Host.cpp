@@ -1,0 +1,2 @@
+#include "core/app/App.h"
+#include "menus/Menu.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "engine/nodes/Sprite.h"
+#include "engine/spine/Skeleton.h"
