@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/ui/GameHelper.h"
+#include "core/ui/EventNames.h"
 #include "engine/scenefile/ActionTimeline.h"
 #include "engine/scene/Director.h"
 #include "engine/platform/JniHelper.h"
@@ -50,11 +51,11 @@ bool DownloadObbUI::init(bool toHeadphone) {
     loadDownloadObbUI();
     doDownLoad();
     auto* centre = eng::NotificationCenter::getInstance();
-    centre->addObserver(this, [this](eng::Ref* s) { refreshDownUI(s); }, "NOTIFICATION_REFRESH_DOWNLOAD", nullptr);
-    centre->addObserver(this, [this](eng::Ref* s) { downFailed(s); }, "NOTIFICATION_DOWNLOAD_FAILED", nullptr);
-    centre->addObserver(this, [this](eng::Ref* s) { initUnzipUI(s); }, "NOTIFICATION_INIT_UNZIPUI", nullptr);
-    centre->addObserver(this, [this](eng::Ref* s) { refreshUnzipUI(s); }, "NOTIFICATION_REFRESH_UNZIP", nullptr);
-    centre->addObserver(this, [this](eng::Ref* s) { unzipCompleted(s); }, "NOTIFICATION_UNZIP_COMPLETED", nullptr);
+    centre->addObserver(this, [this](eng::Ref* s) { refreshDownUI(s); }, kNotificationRefreshDownload, nullptr);
+    centre->addObserver(this, [this](eng::Ref* s) { downFailed(s); }, kNotificationDownloadFailed, nullptr);
+    centre->addObserver(this, [this](eng::Ref* s) { initUnzipUI(s); }, kNotificationInitUnzipUI, nullptr);
+    centre->addObserver(this, [this](eng::Ref* s) { refreshUnzipUI(s); }, kNotificationRefreshUnzip, nullptr);
+    centre->addObserver(this, [this](eng::Ref* s) { unzipCompleted(s); }, kNotificationUnzipCompleted, nullptr);
     return true;
 }
 

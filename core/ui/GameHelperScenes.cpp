@@ -8,6 +8,7 @@
 #include "core/platform/JavaBridge.h"
 #include "core/media/SoundMgr.h"
 #include "core/tables/TextMgr.h"
+#include "core/ui/EventNames.h"
 #include "dialogs/CoinFlyUI.h"
 #include "engine/scenefile/ActionTimeline.h"
 #include "engine/actions/Actions.h"
@@ -129,7 +130,7 @@ void GameHelper::addTipUI(const std::string& text, int fontSize, eng::Node* node
         (void)flag;
         auto* event = dynamic_cast<eng::EventFrame*>(frame);
         if (!event || event->getEvent() != "TipsUIRemoveCallback") return;
-        eng::NotificationCenter::getInstance()->postNotification("backMenu");
+        eng::NotificationCenter::getInstance()->postNotification(kNotificationBackMenu);
         tip->removeFromParentAndCleanup(true);
     });
 }

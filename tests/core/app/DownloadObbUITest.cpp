@@ -2,6 +2,7 @@
 
 #include "core/app/DownloadObbUI.h"
 #include "core/ui/GameHelper.h"
+#include "core/ui/EventNames.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
@@ -78,7 +79,7 @@ TEST_F(DownloadObbUITest, ProgressIsLimitedToTheWhole) {
         DownloadObbUI::mCurDownSize = c.done;
         DownloadObbUI::mObbSize = c.total;
         DownloadObbUI::mSpeed = c.speed;
-        post("NOTIFICATION_REFRESH_DOWNLOAD");
+        post(kNotificationRefreshDownload);
         EXPECT_EQ(text(ui, "t_percentage"), c.percent);
         EXPECT_EQ(text(ui, "t_size"), c.size);
         EXPECT_EQ(text(ui, "t_speed"), c.rate);
@@ -89,7 +90,7 @@ TEST_F(DownloadObbUITest, ProgressIsLimitedToTheWhole) {
 
 TEST_F(DownloadObbUITest, FailureRetryAndUnpacking) {
     DownloadObbUI* ui = open(true);
-    post("NOTIFICATION_DOWNLOAD_FAILED");
+    post(kNotificationDownloadFailed);
     EXPECT_EQ(text(ui, "t_tips"), "Download Failed");
     EXPECT_TRUE(visible(ui, "failureRoot"));
     EXPECT_FALSE(visible(ui, "loadRoot"));
@@ -102,13 +103,13 @@ TEST_F(DownloadObbUITest, FailureRetryAndUnpacking) {
     EXPECT_EQ(text(ui, "t_tips"), "Downloading...");
 
     DownloadObbUI::mUnzipPercent = 42.6f;
-    post("NOTIFICATION_INIT_UNZIPUI");
+    post(kNotificationInitUnzipUI);
     EXPECT_TRUE(visible(ui, "zipRoot"));
     EXPECT_FALSE(visible(ui, "loadRoot"));
     EXPECT_EQ(text(ui, "t_tips"), "Extracting...");
     EXPECT_EQ(text(ui, "t_zipPercentage"), "43%");
     DownloadObbUI::mUnzipPercent = 90;
-    post("NOTIFICATION_REFRESH_UNZIP");
+    post(kNotificationRefreshUnzip);
     EXPECT_EQ(text(ui, "t_zipPercentage"), "90%");
 }
 
@@ -126,7 +127,7 @@ TEST_F(DownloadObbUITest, PauseFollowsTheDownloadClassAnswer) {
 
 TEST_F(DownloadObbUITest, UnpackedGoesToTheHeadphoneNoticeOrTheLoadingScene) {
     open(true);
-    post("NOTIFICATION_UNZIP_COMPLETED");
+    post(kNotificationUnzipCompleted);
     step(1);
     auto* director = eng::Director::getInstance();
     EXPECT_EQ(director->getSceneCount(), 2u);  // pushed
@@ -134,7 +135,7 @@ TEST_F(DownloadObbUITest, UnpackedGoesToTheHeadphoneNoticeOrTheLoadingScene) {
 
     eng::Director::destroyInstance();
     open(false);
-    post("NOTIFICATION_UNZIP_COMPLETED");
+    post(kNotificationUnzipCompleted);
     step(1);
     EXPECT_EQ(eng::Director::getInstance()->getSceneCount(), 1u);  // replaced
     auto* loading = dynamic_cast<GameLoadingScene*>(runningScene()->getChildren().front());
@@ -147,8 +148,8 @@ TEST_F(DownloadObbUITest, NoObserverOutlivesTheScreen) {
     runScene(eng::Scene::create());
     ASSERT_NE(DownloadObbUI::create(true), nullptr);
     step(1);  // the pool lets the unshown screen go
-    post("NOTIFICATION_REFRESH_DOWNLOAD");
-    post("NOTIFICATION_UNZIP_COMPLETED");
+    post(kNotificationRefreshDownload);
+    post(kNotificationUnzipCompleted);
     SUCCEED();
 }
 
