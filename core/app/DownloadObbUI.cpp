@@ -21,13 +21,7 @@ using eng::JniHelper;
 namespace {
 
 const char* const kHelperClass = "com/example/expansion/downloader/ObbDownloadHelper";
-
-template <typename T>
-T* widget(eng::Node* root, const char* name) {
-    T* found = dynamic_cast<T*>(GameHelper::getChild(root, name));
-    if (!found) eng::log("DownloadObbUI: no widget \"%s\" in its scene file", name);
-    return found;
-}
+const char* const kScreen = "DownloadObbUI";
 
 void setText(eng::ui::Text* text, const std::string& value) {
     if (text) text->setString(value);
@@ -67,17 +61,17 @@ void DownloadObbUI::loadDownloadObbUI() {
         root->runAction(timeline);
         timeline->play("loopAction", true);
     }
-    loadRoot = widget<eng::Node>(root, "loadRoot");
-    zipRoot = widget<eng::Node>(root, "zipRoot");
-    t_percentage = widget<eng::ui::Text>(root, "t_percentage");
-    t_size = widget<eng::ui::Text>(root, "t_size");
-    t_speed = widget<eng::ui::Text>(root, "t_speed");
-    t_tips = widget<eng::ui::Text>(root, "t_tips");
-    t_zipPercentage = widget<eng::ui::Text>(root, "t_zipPercentage");
-    btn_stop = widget<eng::ui::Button>(root, "btn_stop");
-    loadingBar = widget<eng::ui::LoadingBar>(root, "loadingBar");
-    failureRoot = widget<eng::Node>(root, "failureRoot");
-    btn_failure = widget<eng::ui::Button>(root, "btn_failure");
+    loadRoot = GameHelper::findWidget<eng::Node>(root, "loadRoot", kScreen);
+    zipRoot = GameHelper::findWidget<eng::Node>(root, "zipRoot", kScreen);
+    t_percentage = GameHelper::findWidget<eng::ui::Text>(root, "t_percentage", kScreen);
+    t_size = GameHelper::findWidget<eng::ui::Text>(root, "t_size", kScreen);
+    t_speed = GameHelper::findWidget<eng::ui::Text>(root, "t_speed", kScreen);
+    t_tips = GameHelper::findWidget<eng::ui::Text>(root, "t_tips", kScreen);
+    t_zipPercentage = GameHelper::findWidget<eng::ui::Text>(root, "t_zipPercentage", kScreen);
+    btn_stop = GameHelper::findWidget<eng::ui::Button>(root, "btn_stop", kScreen);
+    loadingBar = GameHelper::findWidget<eng::ui::LoadingBar>(root, "loadingBar", kScreen);
+    failureRoot = GameHelper::findWidget<eng::Node>(root, "failureRoot", kScreen);
+    btn_failure = GameHelper::findWidget<eng::ui::Button>(root, "btn_failure", kScreen);
 
     auto onButton = [this](eng::Ref* sender, eng::ui::Widget::TouchEventType type) { buttonCallBack(sender, type); };
     if (btn_stop) {

@@ -48,6 +48,15 @@ public:
     static void getChildren(eng::Node* node, std::vector<eng::Node*>& out);
     // The first descendant in that order named `name`, or null.
     static eng::Node* getChild(eng::Node* node, const std::string& name);
+    // The screens' widget lookup: getChild's find as a T. When there is none, or it is of another
+    // kind, null and a log line with `screen` (the root's description when empty) and `name`.
+    template <typename T>
+    static T* findWidget(eng::Node* root, const std::string& name, const std::string& screen = "") {
+        eng::Node* node = getChild(root, name);
+        T* found = dynamic_cast<T*>(node);
+        if (!found) logMissingWidget(root, node, name, screen);
+        return found;
+    }
 
     // --- Scene files ------------------------------------------------------------------------
     // The file's tree at the visible size, laid out, its texts in the system font; null (and
@@ -162,5 +171,9 @@ public:
     static bool Approximately(float a, float b);
     static void addPetNode(int, eng::ui::Layout*, int);
     static void doShare();
+
+private:
+    static void logMissingWidget(eng::Node* root, eng::Node* found, const std::string& name,
+                                 const std::string& screen);
 };
 

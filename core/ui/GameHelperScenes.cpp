@@ -37,13 +37,6 @@ eng::Sprite* busySpinner() {
     return sprite;
 }
 
-template <typename T>
-T* child(eng::Node* parent, const char* name, const char* screen) {
-    T* found = parent ? dynamic_cast<T*>(parent->getChildByName(name)) : nullptr;
-    if (!found) eng::log("%s: no widget \"%s\" of the expected kind", screen, name);
-    return found;
-}
-
 }  // namespace
 
 eng::Node* GameHelper::createCsb(const std::string& file) {
@@ -153,12 +146,12 @@ void GameHelper::showMessage(eng::Node* parent, std::string title, std::string t
     parent->addChild(pop, kPopupZOrder);
 
     eng::Node* root = getChild(pop, "root");
-    auto* titleText = child<eng::ui::Text>(root, "t_title", file);
-    auto* describe = child<eng::ui::Text>(root, "t_describe", file);
-    auto* cancel = child<eng::ui::Widget>(root, "b_cancel", file);
-    auto* define = child<eng::ui::Widget>(root, "b_define", file);
-    auto* back = child<eng::ui::Widget>(root, "b_back", file);
-    auto* centre = child<eng::ui::Button>(root, "b_defineCenter", file);
+    auto* titleText = findWidget<eng::ui::Text>(root, "t_title", file);
+    auto* describe = findWidget<eng::ui::Text>(root, "t_describe", file);
+    auto* cancel = findWidget<eng::ui::Widget>(root, "b_cancel", file);
+    auto* define = findWidget<eng::ui::Widget>(root, "b_define", file);
+    auto* back = findWidget<eng::ui::Widget>(root, "b_back", file);
+    auto* centre = findWidget<eng::ui::Button>(root, "b_defineCenter", file);
     if (centre) {
         centre->setVisible(true);
         centre->setTitleText(TextMgr::VALUE("TID_MESSAGE_BUY_GOLD_OK_BUTTON"));
