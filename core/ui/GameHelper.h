@@ -2,6 +2,7 @@
 // one when the day changes and it is stored in the save data. Stateless; GL thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ struct RaffleRewardsInfo;
 namespace eng {
 class ActionTimeline;
 class Image;
+class LayerColor;
 class Node;
 class Sprite;
 namespace ui {
@@ -90,6 +92,10 @@ public:
     // The busy overlay (tag 25536) on the running scene; with `autoRemove` it goes after
     // `delay` seconds, with the win sound when asked. It does not take touches.
     static void addloadingLayout(eng::Node* node, bool autoRemove, float delay, bool playWinSound);
+    // A black layer of `opacity` over the visible area, on `parent` at the popup z order, with
+    // the turning busy mark in its centre; with `swallowTouches` it takes every touch. Null
+    // without a parent.
+    static eng::LayerColor* addBusyOverlay(eng::Node* parent, uint8_t opacity, bool swallowTouches);
     // Counts `label` from `from` to `to` in at most `maxSteps` steps over `duration` seconds;
     // a rising count may send as many coins (or diamonds) flying to it.
     static void upNumbersTextAction(eng::ui::Text* label, int from, int to, bool isGold, bool flyCoins,

@@ -13,6 +13,8 @@
 #include "engine/scenefile/ActionTimeline.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
 #include "engine/nodes/Layer.h"
 #include "engine/base/Log.h"
 #include "engine/scene/NotificationCenter.h"
@@ -174,17 +176,29 @@ void GameHelper::showUpdateWindow(eng::Node* parent) {
     if (GameMarketinPop* pop = GameMarketinPop::create(2)) parent->addChild(pop, kPopupZOrder);
 }
 
-void GameHelper::addloadingLayout(eng::Node*, bool autoRemove, float delay, bool playWinSound) {
-    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    if (!scene) return;
+eng::LayerColor* GameHelper::addBusyOverlay(eng::Node* parent, uint8_t opacity, bool swallowTouches) {
+    if (!parent) return nullptr;
     eng::Size visible = visibleSize();
-    eng::LayerColor* overlay = eng::LayerColor::create(eng::Color4B(0, 0, 0, 125), visible.width, visible.height);
-    overlay->setTag(kLoadingLayoutTag);
-    scene->addChild(overlay, kPopupZOrder);
+    eng::LayerColor* overlay = eng::LayerColor::create(eng::Color4B(0, 0, 0, opacity), visible.width, visible.height);
+    parent->addChild(overlay, kPopupZOrder);
+    if (swallowTouches) {
+        auto* listener = eng::EventListenerTouchOneByOne::create();
+        listener->setSwallowTouches(true);
+        listener->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
+        overlay->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, overlay);
+    }
     if (eng::Sprite* spinner = busySpinner()) {
         spinner->setPosition({visible.width * 0.5f, visible.height * 0.5f});
         overlay->addChild(spinner, kPopupZOrder);
     }
+    return overlay;
+}
+
+void GameHelper::addloadingLayout(eng::Node*, bool autoRemove, float delay, bool playWinSound) {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (!scene) return;
+    eng::LayerColor* overlay = addBusyOverlay(scene, 125, false);
+    overlay->setTag(kLoadingLayoutTag);
     if (!autoRemove) return;
     overlay->runAction(eng::Sequence::create(eng::DelayTime::create(delay), eng::CallFunc::create([playWinSound] {
                                                  if (playWinSound) {
