@@ -32,15 +32,6 @@ using testing_support::NotificationRecorder;
 
 eng::UserDefault* settings() { return eng::UserDefault::getInstance(); }
 
-template <typename T>
-T* layerOf(eng::Scene* scene) {
-    if (!scene) return nullptr;
-    for (eng::Node* child : scene->getChildren()) {
-        if (auto* layer = dynamic_cast<T*>(child)) return layer;
-    }
-    return nullptr;
-}
-
 int audioCalls(const std::string& op) {
     int n = 0;
     for (const auto& call : eng::AudioEngine::getCallLog()) n += call.op == op;
@@ -96,21 +87,21 @@ TEST_F(AppDelegateTest, BootFromLaunchToTheTitleFrameByFrame) {
     launch();
     auto* director = eng::Director::getInstance();
     step(1);
-    ASSERT_NE(layerOf<LaunchScene>(director->getRunningScene()), nullptr);
+    ASSERT_NE(runningLayer<LaunchScene>(), nullptr);
     step(59);
-    EXPECT_NE(layerOf<LaunchScene>(director->getRunningScene()), nullptr) << "the launch image shows 1 s";
+    EXPECT_NE(runningLayer<LaunchScene>(), nullptr) << "the launch image shows 1 s";
     step(1);
-    ASSERT_NE(layerOf<GameHeadphoneLayer>(director->getRunningScene()), nullptr);
+    ASSERT_NE(runningLayer<GameHeadphoneLayer>(), nullptr);
     EXPECT_EQ(director->getSceneCount(), 2u);  // pushed above the launch scene
 
     step(239);
-    EXPECT_NE(layerOf<GameHeadphoneLayer>(director->getRunningScene()), nullptr) << "the notice shows 4 s";
+    EXPECT_NE(runningLayer<GameHeadphoneLayer>(), nullptr) << "the notice shows 4 s";
     step(1);
     auto* fade = dynamic_cast<eng::TransitionFade*>(director->getRunningScene());
     ASSERT_NE(fade, nullptr);
     EXPECT_FLOAT_EQ(fade->getDuration(), 1.0f);
     EXPECT_NE(layerOf<GameStartLayer>(fade->getInScene()), nullptr);
-    ASSERT_TRUE(advanceUntil([&] { return layerOf<GameStartLayer>(director->getRunningScene()) != nullptr; }, 1.1));
+    ASSERT_TRUE(advanceUntil([&] { return runningLayer<GameStartLayer>() != nullptr; }, 1.1));
     EXPECT_EQ(director->getSceneCount(), 2u);  // the launch scene stays beneath
 }
 

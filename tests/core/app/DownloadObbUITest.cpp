@@ -40,10 +40,7 @@ protected:
     }
     static bool visible(eng::Node* root, const char* name) { return GameHelper::getChild(root, name)->isVisible(); }
     static void post(const char* name) { eng::NotificationCenter::getInstance()->postNotification(name); }
-    void tapOn(eng::Node* root, const char* name) {
-        eng::Node* button = GameHelper::getChild(root, name);
-        tap(button->getParent()->convertToWorldSpace(button->getPosition()));
-    }
+    void tapOn(eng::Node* root, const char* name) { tap(GameHelper::getChild(root, name)); }
 };
 
 TEST_F(DownloadObbUITest, StartsOnTheDownloadPanelAtZero) {
@@ -131,14 +128,14 @@ TEST_F(DownloadObbUITest, UnpackedGoesToTheHeadphoneNoticeOrTheLoadingScene) {
     step(1);
     auto* director = eng::Director::getInstance();
     EXPECT_EQ(director->getSceneCount(), 2u);  // pushed
-    EXPECT_NE(dynamic_cast<GameHeadphoneLayer*>(runningScene()->getChildren().front()), nullptr);
+    EXPECT_NE(runningLayer<GameHeadphoneLayer>(), nullptr);
 
     eng::Director::destroyInstance();
     open(false);
     post(kNotificationUnzipCompleted);
     step(1);
     EXPECT_EQ(eng::Director::getInstance()->getSceneCount(), 1u);  // replaced
-    auto* loading = dynamic_cast<GameLoadingScene*>(runningScene()->getChildren().front());
+    auto* loading = runningLayer<GameLoadingScene>();
     ASSERT_NE(loading, nullptr);
     EXPECT_FALSE(loading->isFromWritablePath());
     EXPECT_FALSE(loading->isToMenu());
