@@ -40,12 +40,8 @@ protected:
     eng::Scene* runScene(int tag) {
         auto* scene = eng::Scene::create();
         scene->setTag(tag);
-        eng::Director::getInstance()->runWithScene(scene);
-        step(1);
+        Harness::runScene(scene);
         return scene;
-    }
-    static void step(int frames) {
-        for (int i = 0; i < frames; ++i) eng::Director::getInstance()->mainLoop(1.0f / 60.0f);
     }
     static bool audioResumed() {
         const auto& log = eng::AudioEngine::getCallLog();
