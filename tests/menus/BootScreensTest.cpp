@@ -48,7 +48,7 @@ TEST_F(BootScreensTest, HeadphoneNoticeLoadsWhatTheMenusNeedAndFadesAfterFourSec
         std::string music = "backgroundMusic/LevelBackground" + std::to_string(n) + ".mp3";
         EXPECT_TRUE(eng::AudioEngine::isPreloaded(music)) << music;
     }
-    auto* message = dynamic_cast<eng::ui::Text*>(GameHelper::getChild(notice, "MsgText"));
+    auto* message = findWidget<eng::ui::Text>("MsgText");
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->getString(), "Put on your headphones and run to the beat");
     EXPECT_FALSE(GameHelper::getChild(notice, "t_maxim")->isVisible());
@@ -96,7 +96,7 @@ TEST_F(TitleTest, MusicAndStartTextComeUp) {
     EXPECT_EQ(plays("effect/startBg.mp3", &loop), 1);
     EXPECT_TRUE(loop);
     EXPECT_GE(title->getStartMusicId(), 0);
-    auto* start = dynamic_cast<eng::ui::Text*>(GameHelper::getChild(title, "StartText"));
+    auto* start = findWidget<eng::ui::Text>("StartText");
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->getString(), "Tap to start");
     EXPECT_EQ(start->getNumberOfRunningActions(), 1u);  // the pulse, forever

@@ -54,7 +54,7 @@ TEST_F(DownloadObbUITest, StartsOnTheDownloadPanelAtZero) {
     EXPECT_FALSE(visible(ui, "failureRoot"));
     EXPECT_EQ(GameHelper::getChild(ui, "btn_stop")->getTag(), 10);
     EXPECT_EQ(GameHelper::getChild(ui, "btn_failure")->getTag(), 11);
-    EXPECT_EQ(dynamic_cast<eng::ui::Button*>(GameHelper::getChild(ui, "btn_stop"))->getTitleText(), "Pause");
+    EXPECT_EQ(findWidget<eng::ui::Button>("btn_stop")->getTitleText(), "Pause");
 }
 
 TEST_F(DownloadObbUITest, ProgressIsLimitedToTheWhole) {
@@ -70,7 +70,7 @@ TEST_F(DownloadObbUITest, ProgressIsLimitedToTheWhole) {
         {5, 0, 3, "0%", "0.00MB", "3KB/s"},          // no total yet
         {-5, 10, 0, "0%", "10.00MB", "0KB/s"},
     };
-    auto* bar = dynamic_cast<eng::ui::LoadingBar*>(GameHelper::getChild(ui, "loadingBar"));
+    auto* bar = findWidget<eng::ui::LoadingBar>("loadingBar");
     ASSERT_NE(bar, nullptr);
     for (const Case& c : cases) {
         DownloadObbUI::mCurDownSize = c.done;
@@ -112,7 +112,7 @@ TEST_F(DownloadObbUITest, FailureRetryAndUnpacking) {
 
 TEST_F(DownloadObbUITest, PauseFollowsTheDownloadClassAnswer) {
     DownloadObbUI* ui = open(true);
-    auto* stop = dynamic_cast<eng::ui::Button*>(GameHelper::getChild(ui, "btn_stop"));
+    auto* stop = findWidget<eng::ui::Button>("btn_stop");
     // Without the Java side the class answers nothing: the title stays "Pause".
     stop->setTitleText("Resume");
     tapOn(ui, "btn_stop");

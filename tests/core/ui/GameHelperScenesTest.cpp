@@ -57,7 +57,7 @@ TEST_F(GameHelperScenesTest, ToastShowsTheTextThenPostsBackMenuAndGoes) {
     eng::Node* tip = topChild();
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->getLocalZOrder(), 100);
-    auto* text = dynamic_cast<eng::ui::Text*>(GameHelper::getChild(tip, "TipText"));
+    auto* text = findWidget<eng::ui::Text>("TipText");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->getString(), "+800 Gold");
     EXPECT_FLOAT_EQ(text->getFontSize(), 30);
@@ -97,11 +97,11 @@ TEST_F(GameHelperScenesTest, MessagePopupShowsOneButtonThatClosesIt) {
     EXPECT_EQ(pop->getLocalZOrder(), 100);
     eng::Node* root = GameHelper::getChild(pop, "root");
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(dynamic_cast<eng::ui::Text*>(root->getChildByName("t_title"))->getString(), "Title");
-    EXPECT_EQ(dynamic_cast<eng::ui::Text*>(root->getChildByName("t_describe"))->getString(), "Something happened");
+    EXPECT_EQ(findWidget<eng::ui::Text>("t_title")->getString(), "Title");
+    EXPECT_EQ(findWidget<eng::ui::Text>("t_describe")->getString(), "Something happened");
     EXPECT_FALSE(root->getChildByName("b_cancel")->isVisible());
     EXPECT_FALSE(root->getChildByName("b_define")->isVisible());
-    auto* ok = dynamic_cast<eng::ui::Button*>(root->getChildByName("b_defineCenter"));
+    auto* ok = findWidget<eng::ui::Button>("b_defineCenter");
     ASSERT_NE(ok, nullptr);
     EXPECT_TRUE(ok->isVisible());
     EXPECT_EQ(ok->getTitleText(), "Buy");  // TID_MESSAGE_BUY_GOLD_OK_BUTTON
