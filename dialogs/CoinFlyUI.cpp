@@ -1,5 +1,6 @@
 #include "dialogs/CoinFlyUI.h"
 
+#include "core/ui/EventNames.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
 #include "engine/input/EventDispatcher.h"
@@ -84,7 +85,7 @@ void CoinFlyUI::onEnter() {
                 if (last) removeFromParentAndCleanup(true);
             })));
     }
-    eng::NotificationCenter::getInstance()->postNotification("coinFlyOver");
+    eng::NotificationCenter::getInstance()->postNotification(kNotificationCoinFlyOver);
     // Without a piece nothing would ever close the layer, and it takes every touch.
     if (count == 0) runAction(eng::RemoveSelf::create());
 }

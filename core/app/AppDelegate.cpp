@@ -12,6 +12,7 @@
 #include "core/media/SoundMgr.h"
 #include "core/tables/TextMgr.h"
 #include "core/save/UserData.h"
+#include "core/ui/EventNames.h"
 #include "dialogs/GameOverUI.h"
 #include "dialogs/StopUI.h"
 #include "engine/base/Clock.h"
@@ -99,7 +100,7 @@ void AppDelegate::applicationWillEnterForeground() {
     auto* director = eng::Director::getInstance();
     director->startAnimation();
     afterDelay("TOVASKAPPINFO", [] {
-        eng::NotificationCenter::getInstance()->postNotification("NOTIFICATION_UPDATE_TOVASKAPPINFO");
+        eng::NotificationCenter::getInstance()->postNotification(kNotificationUpdateTovaskAppInfo);
     });
 
     eng::Scene* scene = director->getRunningScene();
@@ -127,7 +128,7 @@ void AppDelegate::FollowWechatRewards() {
         int64_t now = eng::Clock::seconds();
         int64_t last = static_cast<int64_t>(settings()->getDoubleForKey("FollowWechat", 0));
         if (now - last >= kFollowAwaySeconds) {
-            eng::NotificationCenter::getInstance()->postNotification("NOTIFICATION_FOLLOW_WECHAT_GIFT");
+            eng::NotificationCenter::getInstance()->postNotification(kNotificationFollowWechatGift);
             afterDelay("FollowWechatGold", [] {
                 UserData* u = UserData::getInstance();
                 u->setUserGoldNumber(u->getUserGoldNumber() + kFollowRewardGold);

@@ -4,6 +4,7 @@
 
 #include "core/platform/ObbProgress.h"
 #include "core/ui/GameHelper.h"
+#include "core/ui/EventNames.h"
 #include "engine/scenefile/ActionTimeline.h"
 #include "engine/scene/Director.h"
 #include "engine/platform/JniHelper.h"
@@ -21,13 +22,7 @@ using eng::JniHelper;
 namespace {
 
 const char* const kHelperClass = "com/example/expansion/downloader/ObbDownloadHelper";
-
-template <typename T>
-T* widget(eng::Node* root, const char* name) {
-    T* found = dynamic_cast<T*>(GameHelper::getChild(root, name));
-    if (!found) eng::log("DownloadObbUI: no widget \"%s\" in its scene file", name);
-    return found;
-}
+const char* const kScreen = "DownloadObbUI";
 
 void setText(eng::ui::Text* text, const std::string& value) {
     if (text) text->setString(value);
@@ -51,11 +46,11 @@ bool DownloadObbUI::init(bool toHeadphone) {
     loadDownloadObbUI();
     doDownLoad();
     auto* centre = eng::NotificationCenter::getInstance();
-    centre->addObserver(this, [this](eng::Ref* s) { refreshDownUI(s); }, "NOTIFICATION_REFRESH_DOWNLOAD", nullptr);
-    centre->addObserver(this, [this](eng::Ref* s) { downFailed(s); }, "NOTIFICATION_DOWNLOAD_FAILED", nullptr);
-    centre->addObserver(this, [this](eng::Ref* s) { initUnzipUI(s); }, "NOTIFICATION_INIT_UNZIPUI", nullptr);
-    centre->addObserver(this, [this](eng::Ref* s) { refreshUnzipUI(s); }, "NOTIFICATION_REFRESH_UNZIP", nullptr);
-    centre->addObserver(this, [this](eng::Ref* s) { unzipCompleted(s); }, "NOTIFICATION_UNZIP_COMPLETED", nullptr);
+    centre->addObserver(this, [this](eng::Ref* s) { refreshDownUI(s); }, kNotificationRefreshDownload, nullptr);
+    centre->addObserver(this, [this](eng::Ref* s) { downFailed(s); }, kNotificationDownloadFailed, nullptr);
+    centre->addObserver(this, [this](eng::Ref* s) { initUnzipUI(s); }, kNotificationInitUnzipUI, nullptr);
+    centre->addObserver(this, [this](eng::Ref* s) { refreshUnzipUI(s); }, kNotificationRefreshUnzip, nullptr);
+    centre->addObserver(this, [this](eng::Ref* s) { unzipCompleted(s); }, kNotificationUnzipCompleted, nullptr);
     return true;
 }
 
@@ -67,17 +62,17 @@ void DownloadObbUI::loadDownloadObbUI() {
         root->runAction(timeline);
         timeline->play("loopAction", true);
     }
-    loadRoot = widget<eng::Node>(root, "loadRoot");
-    zipRoot = widget<eng::Node>(root, "zipRoot");
-    t_percentage = widget<eng::ui::Text>(root, "t_percentage");
-    t_size = widget<eng::ui::Text>(root, "t_size");
-    t_speed = widget<eng::ui::Text>(root, "t_speed");
-    t_tips = widget<eng::ui::Text>(root, "t_tips");
-    t_zipPercentage = widget<eng::ui::Text>(root, "t_zipPercentage");
-    btn_stop = widget<eng::ui::Button>(root, "btn_stop");
-    loadingBar = widget<eng::ui::LoadingBar>(root, "loadingBar");
-    failureRoot = widget<eng::Node>(root, "failureRoot");
-    btn_failure = widget<eng::ui::Button>(root, "btn_failure");
+    loadRoot = GameHelper::findWidget<eng::Node>(root, "loadRoot", kScreen);
+    zipRoot = GameHelper::findWidget<eng::Node>(root, "zipRoot", kScreen);
+    t_percentage = GameHelper::findWidget<eng::ui::Text>(root, "t_percentage", kScreen);
+    t_size = GameHelper::findWidget<eng::ui::Text>(root, "t_size", kScreen);
+    t_speed = GameHelper::findWidget<eng::ui::Text>(root, "t_speed", kScreen);
+    t_tips = GameHelper::findWidget<eng::ui::Text>(root, "t_tips", kScreen);
+    t_zipPercentage = GameHelper::findWidget<eng::ui::Text>(root, "t_zipPercentage", kScreen);
+    btn_stop = GameHelper::findWidget<eng::ui::Button>(root, "btn_stop", kScreen);
+    loadingBar = GameHelper::findWidget<eng::ui::LoadingBar>(root, "loadingBar", kScreen);
+    failureRoot = GameHelper::findWidget<eng::Node>(root, "failureRoot", kScreen);
+    btn_failure = GameHelper::findWidget<eng::ui::Button>(root, "btn_failure", kScreen);
 
     auto onButton = [this](eng::Ref* sender, eng::ui::Widget::TouchEventType type) { buttonCallBack(sender, type); };
     if (btn_stop) {

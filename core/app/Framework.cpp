@@ -13,6 +13,7 @@
 #include "core/tables/TextMgr.h"
 #include "core/media/TexturesMgr.h"
 #include "core/services/UmengConfigMgr.h"
+#include "core/ui/EventNames.h"
 #include "engine/base/Log.h"
 #include "engine/scene/NotificationCenter.h"
 
@@ -43,7 +44,7 @@ void __Framework::init() {
 void __Framework::applicationDidEnterBackground() {
     __Umeng::applicationDidEnterBackground();
     SoundMgr::getInstance()->pauseAll();
-    eng::NotificationCenter::getInstance()->postNotification("NOTIFICATION_DIDENTER_BACKGROUND");
+    eng::NotificationCenter::getInstance()->postNotification(kNotificationDidEnterBackground);
 }
 
 void __Framework::applicationWillEnterForeground() {

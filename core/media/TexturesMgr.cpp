@@ -2,6 +2,7 @@
 
 #include "core/data/EncryptUtil.h"
 #include "core/data/TableRows.h"
+#include "core/ui/EventNames.h"
 #include "engine/base/Log.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/scene/NotificationCenter.h"
@@ -53,7 +54,7 @@ void TexturesMgr::load(std::vector<std::string> ids) {
         // Nothing to wait for: the list is in at once.
         eng::log("TexturesMgr: load() of an empty list");
         isLoading_ = false;
-        eng::NotificationCenter::getInstance()->postNotification("NOTIFICATION_RES_ASYNC_OVER");
+        eng::NotificationCenter::getInstance()->postNotification(kNotificationResAsyncOver);
         return;
     }
     startAsync();
@@ -82,7 +83,7 @@ void TexturesMgr::asyncOver() {
     }
     eng::Texture2D::setDefaultAlphaPixelFormat(savedPixelFormat_);
     eng::log("------ all async finish ------");
-    eng::NotificationCenter::getInstance()->postNotification("NOTIFICATION_RES_ASYNC_OVER");
+    eng::NotificationCenter::getInstance()->postNotification(kNotificationResAsyncOver);
 }
 
 void TexturesMgr::step(float dt) {

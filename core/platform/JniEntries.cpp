@@ -7,6 +7,7 @@
 #include "core/services/UmengConfigMgr.h"
 #include "core/ui/SceneTags.h"
 #include "core/save/UserData.h"
+#include "core/ui/EventNames.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -65,7 +66,7 @@ JNIEXPORT jboolean JNICALL Java_com_framework_common_Common_isNativeAdEnable(JNI
 }
 
 JNIEXPORT void JNICALL Java_com_framework_common_Share_nativeShareSuccessNotification(JNIEnv*, jclass) {
-    post("NOTIFICATION_SHARE_SUCCESSFUL");
+    post(kNotificationShareSuccessful);
 }
 
 JNIEXPORT jstring JNICALL Java_com_framework_common_Share_nativeGetWritablePath(JNIEnv* env, jclass) {
@@ -95,13 +96,13 @@ JNIEXPORT void JNICALL Java_com_framework_common_AdsMgr_nativeVideoCompleted(JNI
     bool watched = completed == JNI_TRUE;
     scene->runAction(eng::Sequence::create(eng::DelayTime::create(kFrameLoopDelay), eng::CallFunc::create([watched] {
         if (watched) {
-            post("NOTIFICATION_VIDEO_COMPLETED");
+            post(kNotificationVideoCompleted);
             return;
         }
         // A run keeps its audio paused until the player continues.
         eng::Scene* running = eng::Director::getInstance()->getRunningScene();
         if (running && running->getTag() == kRunSceneTag) return;
-        post("NOTIFICATION_VIDEO_CLOSE");
+        post(kNotificationVideoClose);
         SoundMgr::getInstance()->resumeAll();
     }), nullptr));
 }
@@ -121,25 +122,25 @@ JNIEXPORT void JNICALL Java_com_example_expansion_downloader_ObbNativeHelper_ref
     ObbProgress::mObbSize = static_cast<float>(static_cast<double>(totalBytes) / kBytesPerMegabyte);
     ObbProgress::mCurDownSize = static_cast<float>(static_cast<double>(downloadedBytes) / kBytesPerMegabyte);
     ObbProgress::mSpeed = speed;
-    post("NOTIFICATION_REFRESH_DOWNLOAD");
+    post(kNotificationRefreshDownload);
 }
 
 JNIEXPORT void JNICALL Java_com_example_expansion_downloader_ObbNativeHelper_downFailed(JNIEnv*, jclass) {
-    post("NOTIFICATION_DOWNLOAD_FAILED");
+    post(kNotificationDownloadFailed);
 }
 
 JNIEXPORT void JNICALL Java_com_example_expansion_downloader_ObbNativeHelper_initUnzipUI(JNIEnv*, jclass) {
-    post("NOTIFICATION_INIT_UNZIPUI");
+    post(kNotificationInitUnzipUI);
 }
 
 JNIEXPORT void JNICALL Java_com_example_expansion_downloader_ObbNativeHelper_refreshUnzipPercent(JNIEnv*, jclass,
                                                                                                 jfloat percent) {
     ObbProgress::mUnzipPercent = percent;
-    post("NOTIFICATION_REFRESH_UNZIP");
+    post(kNotificationRefreshUnzip);
 }
 
 JNIEXPORT void JNICALL Java_com_example_expansion_downloader_ObbNativeHelper_unzipCompleted(JNIEnv*, jclass) {
-    post("NOTIFICATION_UNZIP_COMPLETED");
+    post(kNotificationUnzipCompleted);
 }
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 
 #include "core/media/SoundMgr.h"
 #include "core/save/UserData.h"
+#include "core/ui/EventNames.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Clock.h"
 #include "engine/scene/Director.h"
@@ -14,11 +15,9 @@ namespace {
 
 constexpr const char* kHeartKey = "heart";
 constexpr const char* kLostHeartTimeKey = "lost_heart_time";
-constexpr const char* kMoneyNotification = "updateMoney";
-constexpr const char* kHeartNotification = "NOTIFACATION_HEART_CHGED";
 constexpr const char* kMoneySound = "effect/money.mp3";
 
-void postMoneyChanged() { eng::NotificationCenter::getInstance()->postNotification(kMoneyNotification); }
+void postMoneyChanged() { eng::NotificationCenter::getInstance()->postNotification(kNotificationUpdateMoney); }
 
 void playMoneySound() { SoundMgr::getInstance()->playEffect(kMoneySound, false); }
 
@@ -39,7 +38,7 @@ void UserData::addHeart(int n) {
     if (!scene) return;
     scene->runAction(eng::Sequence::create(
         eng::DelayTime::create(0.3f),
-        eng::CallFunc::create([] { eng::NotificationCenter::getInstance()->postNotification(kHeartNotification); }),
+        eng::CallFunc::create([] { eng::NotificationCenter::getInstance()->postNotification(kNotificationHeartChanged); }),
         nullptr));
 }
 

@@ -7,6 +7,7 @@
 #include "core/media/SoundMgr.h"
 #include "core/save/DailyTaskRecords.h"
 #include "core/save/UserData.h"
+#include "core/ui/EventNames.h"
 #include "engine/scene/NotificationCenter.h"
 
 namespace {
@@ -50,7 +51,7 @@ void UserData::setLevelIsUnlock(bool unlock, int levelId, bool playSound, bool) 
     // that would not.
     if (GameHelper::levelIsUnlock(levelId)) return;
     store({"levelIsUnlock", userDataKey(levelId)}, unlock, false);
-    postUnlock("unlockLevel", unlock, levelId);
+    postUnlock(kNotificationUnlockLevel, unlock, levelId);
     if (playSound) SoundMgr::getInstance()->playEffect(kUnlockSound, false);
     save();
 }
@@ -60,7 +61,7 @@ bool UserData::getLevelIsUnlock(int levelId) { return readBool({"levelIsUnlock",
 void UserData::setRoleIsUnlock(bool unlock, int roleId, bool playSound, bool) {
     store({"roleIsUnlock", userDataKey(roleId)}, unlock, false);
     if (playSound) SoundMgr::getInstance()->playEffect(kUnlockSound, false);
-    postUnlock("unlockRole", unlock, roleId);
+    postUnlock(kNotificationUnlockRole, unlock, roleId);
     save();
 }
 

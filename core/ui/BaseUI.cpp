@@ -1,24 +1,16 @@
 #include "core/ui/BaseUI.h"
 
+#include "core/ui/GameHelper.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListener.h"
 #include "engine/nodes/Layer.h"
 #include "engine/base/Log.h"
 #include "engine/nodes/RenderTexture.h"
 #include "engine/scene/Scene.h"
-#include "engine/nodes/Sprite.h"
 
 namespace {
 
 constexpr float kCaptureDelay = 0.8f;
-
-// The turning busy mark, from the menu sheet when it is loaded, else from its own file.
-eng::Sprite* spinner() {
-    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName("loading_bar_00.png");
-    return sprite ? sprite : eng::Sprite::create("loading_bar_00.png");
-}
 
 }  // namespace
 
@@ -32,18 +24,7 @@ void BaseUI::saveToFile(eng::Node* node, const std::string& fileName, SaveCallba
     }
     node->retain();
 
-    const eng::Size visible = director->getVisibleSize();
-    eng::LayerColor* overlay = eng::LayerColor::create(eng::Color4B(0, 0, 0, 160));
-    scene->addChild(overlay, 100);
-    auto* listener = eng::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, overlay);
-    if (eng::Sprite* busy = spinner()) {
-        busy->setPosition({visible.width * 0.5f, visible.height * 0.5f});
-        busy->runAction(eng::RepeatForever::create(eng::RotateBy::create(0.1f, 20)));
-        overlay->addChild(busy);
-    }
+    eng::LayerColor* overlay = GameHelper::addBusyOverlay(scene, 160, true);
 
     overlay->runAction(eng::Sequence::create(
         eng::DelayTime::create(kCaptureDelay), eng::CallFunc::create([overlay, node, fileName, callback] {

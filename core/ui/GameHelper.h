@@ -2,6 +2,7 @@
 // one when the day changes and it is stored in the save data. Stateless; GL thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ struct RaffleRewardsInfo;
 namespace eng {
 class ActionTimeline;
 class Image;
+class LayerColor;
 class Node;
 class Sprite;
 namespace ui {
@@ -48,6 +50,15 @@ public:
     static void getChildren(eng::Node* node, std::vector<eng::Node*>& out);
     // The first descendant in that order named `name`, or null.
     static eng::Node* getChild(eng::Node* node, const std::string& name);
+    // The screens' widget lookup: getChild's find as a T. When there is none, or it is of another
+    // kind, null and a log line with `screen` (the root's description when empty) and `name`.
+    template <typename T>
+    static T* findWidget(eng::Node* root, const std::string& name, const std::string& screen = "") {
+        eng::Node* node = getChild(root, name);
+        T* found = dynamic_cast<T*>(node);
+        if (!found) logMissingWidget(root, node, name, screen);
+        return found;
+    }
 
     // --- Scene files ------------------------------------------------------------------------
     // The file's tree at the visible size, laid out, its texts in the system font; null (and
@@ -83,6 +94,10 @@ public:
     // The busy overlay (tag 25536) on the running scene; with `autoRemove` it goes after
     // `delay` seconds, with the win sound when asked. It does not take touches.
     static void addloadingLayout(eng::Node* node, bool autoRemove, float delay, bool playWinSound);
+    // A black layer of `opacity` over the visible area, on `parent` at the popup z order, with
+    // the turning busy mark in its centre; with `swallowTouches` it takes every touch. Null
+    // without a parent.
+    static eng::LayerColor* addBusyOverlay(eng::Node* parent, uint8_t opacity, bool swallowTouches);
     // Counts `label` from `from` to `to` in at most `maxSteps` steps over `duration` seconds;
     // a rising count may send as many coins (or diamonds) flying to it.
     static void upNumbersTextAction(eng::ui::Text* label, int from, int to, bool isGold, bool flyCoins,
@@ -164,5 +179,9 @@ public:
     static bool Approximately(float a, float b);
     static void addPetNode(int, eng::ui::Layout*, int);
     static void doShare();
+
+private:
+    static void logMissingWidget(eng::Node* root, eng::Node* found, const std::string& name,
+                                 const std::string& screen);
 };
 

@@ -24,11 +24,7 @@ constexpr int kCoverWorldTitleTag = 98;
 constexpr int kCoverWorldSubtitleTag = 99;
 constexpr int kGirlTag = 12;
 
-eng::Node* childNamed(eng::Node* parent, const char* name) {
-    eng::Node* found = parent ? parent->getChildByName(name) : nullptr;
-    if (!found) eng::log("carousel cell: no widget \"%s\"", name);
-    return found;
-}
+constexpr const char* kCellScreen = "carousel cell";
 
 bool chinese() { return eng::Device::getCurrentLanguage() == eng::LanguageType::Chinese; }
 
@@ -90,13 +86,13 @@ void GameHelper::setCdSpriteFram(int cell, eng::ui::Layout* cellLayout, int curr
     const int index = ((currentIndex + kCellOffsets[cell]) % kLevelCount + kLevelCount) % kLevelCount;
     const int level = getLevelIdAt(index);
 
-    eng::Node* centerBg = childNamed(cellLayout, "centerBg");
-    auto* cover = dynamic_cast<eng::Sprite*>(childNamed(centerBg, "s_musicCenter"));
-    eng::Node* shadow = childNamed(centerBg, "cdLabelShadow");
-    eng::Node* isNew = childNamed(centerBg, "s_new");
-    eng::Node* cdLabel = childNamed(shadow, "cd_label");
-    auto* degree = dynamic_cast<eng::Sprite*>(childNamed(cdLabel, "completion_degree"));
-    auto* completion = dynamic_cast<eng::ui::Text*>(childNamed(cdLabel, "T_Level_completion"));
+    eng::Node* centerBg = findWidget<eng::Node>(cellLayout, "centerBg", kCellScreen);
+    auto* cover = findWidget<eng::Sprite>(centerBg, "s_musicCenter", kCellScreen);
+    eng::Node* shadow = findWidget<eng::Node>(centerBg, "cdLabelShadow", kCellScreen);
+    eng::Node* isNew = findWidget<eng::Node>(centerBg, "s_new", kCellScreen);
+    eng::Node* cdLabel = findWidget<eng::Node>(shadow, "cd_label", kCellScreen);
+    auto* degree = findWidget<eng::Sprite>(cdLabel, "completion_degree", kCellScreen);
+    auto* completion = findWidget<eng::ui::Text>(cdLabel, "T_Level_completion", kCellScreen);
     if (!cover || !isNew || !cdLabel || !degree || !completion) return;
     isNew->setVisible(false);
     cover->removeChildByTag(kCoverWorldTitleTag);
@@ -150,8 +146,8 @@ void GameHelper::setCdSpriteFram(int cell, eng::ui::Layout* cellLayout, int curr
 void GameHelper::addGirlAnimation(int mode, eng::ui::Layout* cellLayout, int currentIndex) {
     if (!cellLayout) return;
     cellLayout->removeChildByTag(kGirlTag);
-    eng::Node* girl = childNamed(cellLayout, "s_girl");
-    eng::Node* lock = childNamed(cellLayout, "image_lock");
+    eng::Node* girl = findWidget<eng::Node>(cellLayout, "s_girl", kCellScreen);
+    eng::Node* lock = findWidget<eng::Node>(cellLayout, "image_lock", kCellScreen);
     if (lock) lock->setLocalZOrder(2);
     int role = mode + currentIndex - 2;
     if (mode < 2 && role < 1) role += kLevelCount;

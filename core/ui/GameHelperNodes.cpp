@@ -6,6 +6,7 @@
 #include "core/ui/SceneTags.h"
 #include "engine/scene/Director.h"
 #include "engine/render/Image.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/platform/UserDefault.h"
@@ -32,6 +33,17 @@ void GameHelper::getChildren(eng::Node* node, std::vector<eng::Node*>& out) {
 
 eng::Node* GameHelper::getChild(eng::Node* node, const std::string& name) {
     return node ? findFirst(node, name) : nullptr;
+}
+
+void GameHelper::logMissingWidget(eng::Node* root, eng::Node* found, const std::string& name,
+                                  const std::string& screen) {
+    const std::string where = !screen.empty() ? screen : root ? root->getDescription() : "no root";
+    if (found) {
+        eng::log("%s: widget \"%s\" is a %s, not of the expected kind", where.c_str(), name.c_str(),
+                 found->getDescription().c_str());
+    } else {
+        eng::log("%s: no widget \"%s\"", where.c_str(), name.c_str());
+    }
 }
 
 eng::Vec2 GameHelper::nodeToParentSpace(eng::Node* reference, eng::Node* node) {

@@ -6,9 +6,12 @@
 #include "core/platform/JavaBridge.h"
 #include "core/media/SoundMgr.h"
 #include "core/tables/TextMgr.h"
+#include "core/ui/EventNames.h"
 #include "engine/scenefile/ActionTimeline.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
 #include "engine/nodes/Layer.h"
 #include "engine/base/Log.h"
 #include "engine/scene/NotificationCenter.h"
@@ -31,13 +34,6 @@ eng::Sprite* busySpinner() {
     if (!sprite) sprite = eng::Sprite::create("loading_bar_00.png");
     if (sprite) sprite->runAction(eng::RepeatForever::create(eng::RotateBy::create(0.1f, 20)));
     return sprite;
-}
-
-template <typename T>
-T* child(eng::Node* parent, const char* name, const char* screen) {
-    T* found = parent ? dynamic_cast<T*>(parent->getChildByName(name)) : nullptr;
-    if (!found) eng::log("%s: no widget \"%s\" of the expected kind", screen, name);
-    return found;
 }
 
 }  // namespace
@@ -126,7 +122,7 @@ void GameHelper::addTipUI(const std::string& text, int fontSize, eng::Node* node
         (void)flag;
         auto* event = dynamic_cast<eng::EventFrame*>(frame);
         if (!event || event->getEvent() != "TipsUIRemoveCallback") return;
-        eng::NotificationCenter::getInstance()->postNotification("backMenu");
+        eng::NotificationCenter::getInstance()->postNotification(kNotificationBackMenu);
         tip->removeFromParentAndCleanup(true);
     });
 }
@@ -149,12 +145,12 @@ void GameHelper::showMessage(eng::Node* parent, std::string title, std::string t
     parent->addChild(pop, kPopupZOrder);
 
     eng::Node* root = getChild(pop, "root");
-    auto* titleText = child<eng::ui::Text>(root, "t_title", file);
-    auto* describe = child<eng::ui::Text>(root, "t_describe", file);
-    auto* cancel = child<eng::ui::Widget>(root, "b_cancel", file);
-    auto* define = child<eng::ui::Widget>(root, "b_define", file);
-    auto* back = child<eng::ui::Widget>(root, "b_back", file);
-    auto* centre = child<eng::ui::Button>(root, "b_defineCenter", file);
+    auto* titleText = findWidget<eng::ui::Text>(root, "t_title", file);
+    auto* describe = findWidget<eng::ui::Text>(root, "t_describe", file);
+    auto* cancel = findWidget<eng::ui::Widget>(root, "b_cancel", file);
+    auto* define = findWidget<eng::ui::Widget>(root, "b_define", file);
+    auto* back = findWidget<eng::ui::Widget>(root, "b_back", file);
+    auto* centre = findWidget<eng::ui::Button>(root, "b_defineCenter", file);
     if (centre) {
         centre->setVisible(true);
         centre->setTitleText(TextMgr::VALUE("TID_MESSAGE_BUY_GOLD_OK_BUTTON"));
@@ -172,17 +168,29 @@ void GameHelper::showMessage(eng::Node* parent, std::string title, std::string t
     if (centre) centre->addTouchEventListener(close);
 }
 
-void GameHelper::addloadingLayout(eng::Node*, bool autoRemove, float delay, bool playWinSound) {
-    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    if (!scene) return;
+eng::LayerColor* GameHelper::addBusyOverlay(eng::Node* parent, uint8_t opacity, bool swallowTouches) {
+    if (!parent) return nullptr;
     eng::Size visible = visibleSize();
-    eng::LayerColor* overlay = eng::LayerColor::create(eng::Color4B(0, 0, 0, 125), visible.width, visible.height);
-    overlay->setTag(kLoadingLayoutTag);
-    scene->addChild(overlay, kPopupZOrder);
+    eng::LayerColor* overlay = eng::LayerColor::create(eng::Color4B(0, 0, 0, opacity), visible.width, visible.height);
+    parent->addChild(overlay, kPopupZOrder);
+    if (swallowTouches) {
+        auto* listener = eng::EventListenerTouchOneByOne::create();
+        listener->setSwallowTouches(true);
+        listener->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
+        overlay->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, overlay);
+    }
     if (eng::Sprite* spinner = busySpinner()) {
         spinner->setPosition({visible.width * 0.5f, visible.height * 0.5f});
         overlay->addChild(spinner, kPopupZOrder);
     }
+    return overlay;
+}
+
+void GameHelper::addloadingLayout(eng::Node*, bool autoRemove, float delay, bool playWinSound) {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (!scene) return;
+    eng::LayerColor* overlay = addBusyOverlay(scene, 125, false);
+    overlay->setTag(kLoadingLayoutTag);
     if (!autoRemove) return;
     overlay->runAction(eng::Sequence::create(eng::DelayTime::create(delay), eng::CallFunc::create([playWinSound] {
                                                  if (playWinSound) {

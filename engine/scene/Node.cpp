@@ -11,6 +11,7 @@
 #include "engine/scene/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/base/Log.h"
+#include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
 
@@ -46,6 +47,7 @@ Node::~Node() {
     children_.clear();
     if (userObject_) userObject_->release();
     eventDispatcher_->removeEventListenersForTarget(this);
+    NotificationCenter::removeObserversOfDestroyedNode(this);
     scheduler_->unscheduleAllForTarget(this);
     actionManager_->removeAllActionsFromTarget(this);
     scheduler_->release();

@@ -9,15 +9,28 @@ std::unique_ptr<NotificationCenter>& instance() {
     static std::unique_ptr<NotificationCenter> center;
     return center;
 }
+// The center that stands, for nodes freed after it went (at exit, a manager's last nodes).
+NotificationCenter* live = nullptr;
 }  // namespace
 
 NotificationCenter* NotificationCenter::getInstance() {
     auto& center = instance();
-    if (!center) center = std::make_unique<NotificationCenter>();
+    if (!center) {
+        center = std::make_unique<NotificationCenter>();
+        live = center.get();
+    }
     return center.get();
 }
 
 void NotificationCenter::destroyInstance() { instance().reset(); }
+
+NotificationCenter::~NotificationCenter() {
+    if (live == this) live = nullptr;
+}
+
+void NotificationCenter::removeObserversOfDestroyedNode(void* node) {
+    if (live) live->removeAllObservers(node);
+}
 
 void NotificationCenter::addObserver(void* target, Callback callback, const std::string& name, Ref* sender) {
     if (hasObserver(target, name)) return;

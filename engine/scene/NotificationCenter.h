@@ -16,6 +16,7 @@ public:
 
     static NotificationCenter* getInstance();
     static void destroyInstance();
+    ~NotificationCenter();
 
     // `sender` filters: when non-null, only posts with that object reach the observer.
     // One target observes a name once; adding again is ignored.
@@ -23,6 +24,9 @@ public:
     void removeObserver(void* target, const std::string& name);
     int removeAllObservers(void* target);
     bool hasObserver(void* target, const std::string& name) const;
+    // A node's destructor calls this, so a node observing as itself is never called once freed.
+    // It makes no center and is safe after the center is gone.
+    static void removeObserversOfDestroyedNode(void* node);
 
     // Observers added during a post do not receive it; observers removed during it are skipped.
     void postNotification(const std::string& name, Ref* object = nullptr);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/ui/EventNames.h"
 #include "dialogs/CoinFlyUI.h"
 #include "engine/scene/Director.h"
 #include "engine/input/EventDispatcher.h"
@@ -46,10 +47,10 @@ protected:
 //   piece1:        [fly]x
 //   piece2:               [fly]x  + layer removed
 TEST_F(CoinFlyUITest, PiecesLeaveOneAfterAnotherAndTheLayerGoesWithTheLast) {
-    NotificationRecorder posted({"coinFlyOver"});
+    NotificationRecorder posted({kNotificationCoinFlyOver});
     CoinFlyUI* layer = fly(true, {100, 600}, 3);
     // Posted when the flight starts, not when it ends.
-    EXPECT_EQ(posted.count("coinFlyOver"), 1);
+    EXPECT_EQ(posted.count(kNotificationCoinFlyOver), 1);
     ASSERT_EQ(layer->getPieces().size(), 3u);
 
     const eng::Vec2 centre(568, 320);
@@ -73,7 +74,7 @@ TEST_F(CoinFlyUITest, PiecesLeaveOneAfterAnotherAndTheLayerGoesWithTheLast) {
     EXPECT_NE(pieces[2]->getParent(), nullptr);
     step(1);  // 0.3 s
     EXPECT_FALSE(shown());
-    EXPECT_EQ(posted.count("coinFlyOver"), 1);
+    EXPECT_EQ(posted.count(kNotificationCoinFlyOver), 1);
 }
 
 TEST_F(CoinFlyUITest, PiecesArriveAtTheTargetInTheLayersSpace) {
@@ -136,10 +137,10 @@ TEST_F(CoinFlyUITest, TakesEveryTouchWhileItIsShown) {
 TEST_F(CoinFlyUITest, WithoutItsPieceFrameItClosesAtOnce) {
     eng::LogCapture capture;
     eng::SpriteFrameCache::getInstance()->removeSpriteFrameByName("buy_diamond_1.png");
-    NotificationRecorder posted({"coinFlyOver"});
+    NotificationRecorder posted({kNotificationCoinFlyOver});
     fly(false, {0, 0}, 4);
     EXPECT_TRUE(capture.contains("buy_diamond_1.png"));
-    EXPECT_EQ(posted.count("coinFlyOver"), 1);
+    EXPECT_EQ(posted.count(kNotificationCoinFlyOver), 1);
     step(1);
     EXPECT_FALSE(shown());
 }

@@ -4,6 +4,7 @@
 #include "core/platform/ObbProgress.h"
 #include "core/platform/JniEntries.h"
 #include "core/save/UserData.h"
+#include "core/ui/EventNames.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/scene/Director.h"
 #include "engine/base/Log.h"
@@ -22,10 +23,10 @@ protected:
     void SetUp() override {
         JvmHarness::SetUp();
         eng::Director::destroyInstance();
-        for (const char* name : {"NOTIFICATION_VIDEO_COMPLETED", "NOTIFICATION_VIDEO_CLOSE",
-                                 "NOTIFICATION_SHARE_SUCCESSFUL", "NOTIFICATION_REFRESH_DOWNLOAD",
-                                 "NOTIFICATION_DOWNLOAD_FAILED", "NOTIFICATION_INIT_UNZIPUI",
-                                 "NOTIFICATION_REFRESH_UNZIP", "NOTIFICATION_UNZIP_COMPLETED"}) {
+        for (const char* name : {kNotificationVideoCompleted, kNotificationVideoClose,
+                                 kNotificationShareSuccessful, kNotificationRefreshDownload,
+                                 kNotificationDownloadFailed, kNotificationInitUnzipUI,
+                                 kNotificationRefreshUnzip, kNotificationUnzipCompleted}) {
             std::string n = name;
             eng::NotificationCenter::getInstance()->addObserver(
                 this, [this, n](eng::Ref*) { posted.push_back(n); }, n);
@@ -39,12 +40,8 @@ protected:
     eng::Scene* runScene(int tag) {
         auto* scene = eng::Scene::create();
         scene->setTag(tag);
-        eng::Director::getInstance()->runWithScene(scene);
-        step(1);
+        Harness::runScene(scene);
         return scene;
-    }
-    static void step(int frames) {
-        for (int i = 0; i < frames; ++i) eng::Director::getInstance()->mainLoop(1.0f / 60.0f);
     }
     static bool audioResumed() {
         const auto& log = eng::AudioEngine::getCallLog();
@@ -64,7 +61,7 @@ TEST_F(JniEntriesTest, VideoCompletedPostsAfterTheFrameLoopDelay) {
     step(11);  // 0.183 s
     EXPECT_TRUE(posted.empty());
     step(1);  // 0.2 s
-    EXPECT_EQ(posted, (std::vector<std::string>{"NOTIFICATION_VIDEO_COMPLETED"}));
+    EXPECT_EQ(posted, (std::vector<std::string>{kNotificationVideoCompleted}));
     EXPECT_FALSE(audioResumed());
 }
 
@@ -75,7 +72,7 @@ TEST_F(JniEntriesTest, VideoClosedResumesAudioOutsideARun) {
         std::vector<std::string> posted;
         bool resumed;
     } cases[] = {
-        {"on the menu", 0, {"NOTIFICATION_VIDEO_CLOSE"}, true},
+        {"on the menu", 0, {kNotificationVideoClose}, true},
         {"during a run the run resumes its own audio", 126, {}, false},
     };
     for (const auto& c : cases) {
@@ -95,7 +92,7 @@ TEST_F(JniEntriesTest, VideoCompletedDuringARunStillPosts) {
     runScene(126);
     fromJava("videoCompleted", "(Z)V", JNI_TRUE);
     step(12);
-    EXPECT_EQ(posted, (std::vector<std::string>{"NOTIFICATION_VIDEO_COMPLETED"}));
+    EXPECT_EQ(posted, (std::vector<std::string>{kNotificationVideoCompleted}));
     EXPECT_FALSE(audioResumed());
 }
 
@@ -110,7 +107,7 @@ TEST_F(JniEntriesTest, VideoCompletedWithoutASceneDoesNothing) {
 
 TEST_F(JniEntriesTest, ShareSuccessPostsAtOnce) {
     fromJava("shareSuccess", "()V");
-    EXPECT_EQ(posted, (std::vector<std::string>{"NOTIFICATION_SHARE_SUCCESSFUL"}));
+    EXPECT_EQ(posted, (std::vector<std::string>{kNotificationShareSuccessful}));
 }
 
 TEST_F(JniEntriesTest, WritablePathAndNativeAdSwitch) {
@@ -160,9 +157,9 @@ TEST_F(JniEntriesTest, ExpansionFileProgressIsStoredThenPosted) {
     fromJava("downFailed", "()V");
     fromJava("initUnzipUI", "()V");
     fromJava("unzipCompleted", "()V");
-    EXPECT_EQ(posted, (std::vector<std::string>{"NOTIFICATION_REFRESH_DOWNLOAD", "NOTIFICATION_REFRESH_UNZIP",
-                                                "NOTIFICATION_DOWNLOAD_FAILED", "NOTIFICATION_INIT_UNZIPUI",
-                                                "NOTIFICATION_UNZIP_COMPLETED"}));
+    EXPECT_EQ(posted, (std::vector<std::string>{kNotificationRefreshDownload, kNotificationRefreshUnzip,
+                                                kNotificationDownloadFailed, kNotificationInitUnzipUI,
+                                                kNotificationUnzipCompleted}));
 }
 
 TEST_F(JniEntriesTest, ConfigurationDictionaryHoldsTheNineteenBuildSettings) {

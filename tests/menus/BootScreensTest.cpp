@@ -21,15 +21,6 @@ namespace {
 
 using testing_support::Harness;
 
-template <typename T>
-T* layerOf(eng::Scene* scene) {
-    if (!scene) return nullptr;
-    for (eng::Node* child : scene->getChildren()) {
-        if (auto* layer = dynamic_cast<T*>(child)) return layer;
-    }
-    return nullptr;
-}
-
 int plays(const std::string& path, bool* loop = nullptr) {
     int n = 0;
     for (const auto& call : eng::AudioEngine::getCallLog()) {
@@ -45,7 +36,7 @@ class BootScreensTest : public Harness {};
 
 TEST_F(BootScreensTest, HeadphoneNoticeLoadsWhatTheMenusNeedAndFadesAfterFourSeconds) {
     runScene(GameHeadphoneLayer::createScene());
-    auto* notice = layerOf<GameHeadphoneLayer>(runningScene());
+    auto* notice = runningLayer<GameHeadphoneLayer>();
     ASSERT_NE(notice, nullptr);
 
     auto* frames = eng::SpriteFrameCache::getInstance();
@@ -57,14 +48,14 @@ TEST_F(BootScreensTest, HeadphoneNoticeLoadsWhatTheMenusNeedAndFadesAfterFourSec
         std::string music = "backgroundMusic/LevelBackground" + std::to_string(n) + ".mp3";
         EXPECT_TRUE(eng::AudioEngine::isPreloaded(music)) << music;
     }
-    auto* message = dynamic_cast<eng::ui::Text*>(GameHelper::getChild(notice, "MsgText"));
+    auto* message = findWidget<eng::ui::Text>("MsgText");
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->getString(), "Put on your headphones and run to the beat");
     EXPECT_FALSE(GameHelper::getChild(notice, "t_maxim")->isVisible());
     EXPECT_FALSE(GameHelper::getChild(notice, "t_plateNumber")->isVisible());
 
     step(239);  // runScene stepped the first frame
-    EXPECT_EQ(layerOf<GameHeadphoneLayer>(runningScene()), notice);
+    EXPECT_EQ(runningLayer<GameHeadphoneLayer>(), notice);
     step(1);
     auto* fade = dynamic_cast<eng::TransitionFade*>(runningScene());
     ASSERT_NE(fade, nullptr);
@@ -87,7 +78,7 @@ protected:
     void SetUp() override {
         Harness::SetUp();
         runScene(GameStartLayer::createScene());
-        title = layerOf<GameStartLayer>(runningScene());
+        title = runningLayer<GameStartLayer>();
         ASSERT_NE(title, nullptr);
     }
     eng::Vec2 centre() const { return {568, 320}; }
@@ -105,7 +96,7 @@ TEST_F(TitleTest, MusicAndStartTextComeUp) {
     EXPECT_EQ(plays("effect/startBg.mp3", &loop), 1);
     EXPECT_TRUE(loop);
     EXPECT_GE(title->getStartMusicId(), 0);
-    auto* start = dynamic_cast<eng::ui::Text*>(GameHelper::getChild(title, "StartText"));
+    auto* start = findWidget<eng::ui::Text>("StartText");
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->getString(), "Tap to start");
     EXPECT_EQ(start->getNumberOfRunningActions(), 1u);  // the pulse, forever
@@ -134,7 +125,7 @@ TEST_F(TitleTest, OnlyTheFirstTouchAfterTheOpeningCountsAndItActsOnTouchDown) {
     release();
     EXPECT_EQ(plays("effect/start.mp3"), startedBefore + 1);  // later taps are ignored
 
-    ASSERT_TRUE(advanceUntil([&] { return layerOf<GameMenuScene>(runningScene()) != nullptr; }, 1.1));
+    ASSERT_TRUE(advanceUntil([&] { return runningLayer<GameMenuScene>() != nullptr; }, 1.1));
 }
 
 // "In" plays frames 0..45 once; 1.5 s in, "start_breathing" (46..165) loops: the title image
@@ -153,7 +144,7 @@ class ChineseTitleTest : public Harness {};
 TEST_F(ChineseTitleTest, AgeBadgeShrinksWhilePressedAndRestoresOnCancel) {
     eng::Device::setCurrentLanguage(eng::LanguageType::Chinese);
     runScene(GameStartLayer::createScene());
-    auto* title = layerOf<GameStartLayer>(runningScene());
+    auto* title = runningLayer<GameStartLayer>();
     ASSERT_NE(title, nullptr);
     eng::ui::Button* badge = nullptr;
     for (eng::Node* child : title->getChildren()) {

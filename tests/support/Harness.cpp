@@ -184,6 +184,15 @@ void Harness::tap(const eng::Vec2& point, int holdFrames) {
     release(point, 0);
 }
 
+void Harness::tap(const eng::Node* node, int holdFrames) {
+    if (!node) {
+        ADD_FAILURE() << "tap: no node to tap";
+        return;
+    }
+    const eng::Size size = node->getContentSize();
+    tap(node->convertToWorldSpace(eng::Vec2(size.width * 0.5f, size.height * 0.5f)), holdFrames);
+}
+
 void Harness::drag(const eng::Vec2& from, const eng::Vec2& to, int steps) {
     press(from);
     for (int i = 1; i <= steps; ++i) {

@@ -12,12 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "core/ui/GameHelper.h"
 #include "engine/input/Event.h"
 #include "engine/base/Geometry.h"
-
-namespace eng {
-class Scene;
-}
+#include "engine/scene/Scene.h"
 
 namespace testing_support {
 
@@ -52,6 +50,25 @@ protected:
     // Runs (or pushes) `scene` and steps one frame so that it is entered.
     void runScene(eng::Scene* scene);
     eng::Scene* runningScene() const;
+    // The first child of `scene` of type T (a screen's layer), or null.
+    template <typename T>
+    static T* layerOf(const eng::Scene* scene) {
+        if (!scene) return nullptr;
+        for (eng::Node* child : scene->getChildren()) {
+            if (T* layer = dynamic_cast<T*>(child)) return layer;
+        }
+        return nullptr;
+    }
+    // The running scene's layer of type T, or null.
+    template <typename T>
+    T* runningLayer() const {
+        return layerOf<T>(runningScene());
+    }
+    // The running scene's widget `name` as a T, by the screens' own lookup (which logs a miss).
+    template <typename T>
+    T* findWidget(const std::string& name) const {
+        return GameHelper::findWidget<T>(runningScene(), name);
+    }
 
     // ---- Touch (one finger per id; points in scene coordinates)
     struct Finger {
@@ -69,6 +86,8 @@ protected:
     void release(const std::vector<Finger>& fingers);
     // Press and release at `point`, `holdFrames` frames apart (0: between the same two frames).
     void tap(const eng::Vec2& point, int holdFrames = 0);
+    // A tap at the centre of the node's world bounds; a null node fails the test.
+    void tap(const eng::Node* node, int holdFrames = 0);
     // Press at `from`, move in `steps` even moves one frame apart to `to`, release there.
     void drag(const eng::Vec2& from, const eng::Vec2& to, int steps = 6);
 

@@ -6,6 +6,7 @@
 #include "core/app/AppDelegate.h"
 #include "core/app/LaunchScene.h"
 #include "core/save/UserData.h"
+#include "core/ui/EventNames.h"
 #include "dialogs/GameOverUI.h"
 #include "dialogs/StopUI.h"
 #include "engine/platform/AudioEngine.h"
@@ -30,15 +31,6 @@ using testing_support::Harness;
 using testing_support::NotificationRecorder;
 
 eng::UserDefault* settings() { return eng::UserDefault::getInstance(); }
-
-template <typename T>
-T* layerOf(eng::Scene* scene) {
-    if (!scene) return nullptr;
-    for (eng::Node* child : scene->getChildren()) {
-        if (auto* layer = dynamic_cast<T*>(child)) return layer;
-    }
-    return nullptr;
-}
 
 int audioCalls(const std::string& op) {
     int n = 0;
@@ -95,21 +87,21 @@ TEST_F(AppDelegateTest, BootFromLaunchToTheTitleFrameByFrame) {
     launch();
     auto* director = eng::Director::getInstance();
     step(1);
-    ASSERT_NE(layerOf<LaunchScene>(director->getRunningScene()), nullptr);
+    ASSERT_NE(runningLayer<LaunchScene>(), nullptr);
     step(59);
-    EXPECT_NE(layerOf<LaunchScene>(director->getRunningScene()), nullptr) << "the launch image shows 1 s";
+    EXPECT_NE(runningLayer<LaunchScene>(), nullptr) << "the launch image shows 1 s";
     step(1);
-    ASSERT_NE(layerOf<GameHeadphoneLayer>(director->getRunningScene()), nullptr);
+    ASSERT_NE(runningLayer<GameHeadphoneLayer>(), nullptr);
     EXPECT_EQ(director->getSceneCount(), 2u);  // pushed above the launch scene
 
     step(239);
-    EXPECT_NE(layerOf<GameHeadphoneLayer>(director->getRunningScene()), nullptr) << "the notice shows 4 s";
+    EXPECT_NE(runningLayer<GameHeadphoneLayer>(), nullptr) << "the notice shows 4 s";
     step(1);
     auto* fade = dynamic_cast<eng::TransitionFade*>(director->getRunningScene());
     ASSERT_NE(fade, nullptr);
     EXPECT_FLOAT_EQ(fade->getDuration(), 1.0f);
     EXPECT_NE(layerOf<GameStartLayer>(fade->getInScene()), nullptr);
-    ASSERT_TRUE(advanceUntil([&] { return layerOf<GameStartLayer>(director->getRunningScene()) != nullptr; }, 1.1));
+    ASSERT_TRUE(advanceUntil([&] { return runningLayer<GameStartLayer>() != nullptr; }, 1.1));
     EXPECT_EQ(director->getSceneCount(), 2u);  // the launch scene stays beneath
 }
 
@@ -179,13 +171,13 @@ TEST_F(AppDelegateTest, BackgroundStopsTheLoopAndTheForegroundFlagReturnsOnlyAft
     app = new AppDelegate();
     runScene(eng::Scene::create());
     settings()->setIntegerForKey("IS_INGAME", 1);
-    NotificationRecorder posted({"NOTIFICATION_DIDENTER_BACKGROUND", "NOTIFICATION_UPDATE_TOVASKAPPINFO"});
+    NotificationRecorder posted({kNotificationDidEnterBackground, kNotificationUpdateTovaskAppInfo});
 
     app->applicationDidEnterBackground();
     auto* director = eng::Director::getInstance();
     EXPECT_FALSE(director->isAnimating());
     EXPECT_EQ(settings()->getIntegerForKey("IS_INGAME"), 0);
-    EXPECT_EQ(posted.count("NOTIFICATION_DIDENTER_BACKGROUND"), 1);
+    EXPECT_EQ(posted.count(kNotificationDidEnterBackground), 1);
     EXPECT_EQ(audioCalls("pauseAll"), 1);
     step(60);  // the loop is stopped: nothing happens however long the app is away
     EXPECT_EQ(settings()->getIntegerForKey("IS_INGAME"), 0);
@@ -194,10 +186,10 @@ TEST_F(AppDelegateTest, BackgroundStopsTheLoopAndTheForegroundFlagReturnsOnlyAft
     EXPECT_TRUE(director->isAnimating());
     step(11);
     EXPECT_EQ(settings()->getIntegerForKey("IS_INGAME"), 0);
-    EXPECT_EQ(posted.count("NOTIFICATION_UPDATE_TOVASKAPPINFO"), 0);
+    EXPECT_EQ(posted.count(kNotificationUpdateTovaskAppInfo), 0);
     step(1);  // 0.2 s after the restart
     EXPECT_EQ(settings()->getIntegerForKey("IS_INGAME"), 1);
-    EXPECT_EQ(posted.count("NOTIFICATION_UPDATE_TOVASKAPPINFO"), 1);
+    EXPECT_EQ(posted.count(kNotificationUpdateTovaskAppInfo), 1);
 }
 
 TEST_F(AppDelegateTest, ForegroundResumesAudioUnlessAPausedRunKeepsItStopped) {
@@ -250,7 +242,7 @@ TEST_F(AppDelegateTest, FollowRewardNeedsNineSecondsAwayAndComesOncePerLaunch) {
     app = new AppDelegate();
     runScene(eng::Scene::create());
     UserData* user = UserData::getInstance();
-    NotificationRecorder posted({"NOTIFICATION_FOLLOW_WECHAT_GIFT"});
+    NotificationRecorder posted({kNotificationFollowWechatGift});
     const int gold = user->getUserGoldNumber();
     auto leaveToFollow = [&](double secondsAway) {
         user->setIsFollowWechat(true);
@@ -261,7 +253,7 @@ TEST_F(AppDelegateTest, FollowRewardNeedsNineSecondsAwayAndComesOncePerLaunch) {
 
     leaveToFollow(8);
     step(12);
-    EXPECT_EQ(posted.count("NOTIFICATION_FOLLOW_WECHAT_GIFT"), 0);
+    EXPECT_EQ(posted.count(kNotificationFollowWechatGift), 0);
     EXPECT_FALSE(user->isFollowWechat);  // a quick return forfeits it
     EXPECT_EQ(user->getUserGoldNumber(), gold);
     app->applicationDidEnterBackground();
@@ -270,7 +262,7 @@ TEST_F(AppDelegateTest, FollowRewardNeedsNineSecondsAwayAndComesOncePerLaunch) {
     EXPECT_EQ(user->getUserGoldNumber(), gold);
 
     leaveToFollow(9);
-    EXPECT_EQ(posted.count("NOTIFICATION_FOLLOW_WECHAT_GIFT"), 1);
+    EXPECT_EQ(posted.count(kNotificationFollowWechatGift), 1);
     EXPECT_TRUE(user->isFollowRewardGiven);
     EXPECT_FALSE(user->isFollowWechat);
     ASSERT_EQ(runningScene()->getChildrenCount(), 1u);  // the toast
@@ -281,7 +273,7 @@ TEST_F(AppDelegateTest, FollowRewardNeedsNineSecondsAwayAndComesOncePerLaunch) {
 
     leaveToFollow(60);
     step(12);
-    EXPECT_EQ(posted.count("NOTIFICATION_FOLLOW_WECHAT_GIFT"), 1);
+    EXPECT_EQ(posted.count(kNotificationFollowWechatGift), 1);
     EXPECT_EQ(user->getUserGoldNumber(), gold + 800);
 }
 

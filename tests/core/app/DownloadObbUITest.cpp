@@ -3,6 +3,7 @@
 #include "core/app/DownloadObbUI.h"
 #include "core/platform/ObbProgress.h"
 #include "core/ui/GameHelper.h"
+#include "core/ui/EventNames.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
@@ -40,10 +41,7 @@ protected:
     }
     static bool visible(eng::Node* root, const char* name) { return GameHelper::getChild(root, name)->isVisible(); }
     static void post(const char* name) { eng::NotificationCenter::getInstance()->postNotification(name); }
-    void tapOn(eng::Node* root, const char* name) {
-        eng::Node* button = GameHelper::getChild(root, name);
-        tap(button->getParent()->convertToWorldSpace(button->getPosition()));
-    }
+    void tapOn(eng::Node* root, const char* name) { tap(GameHelper::getChild(root, name)); }
 };
 
 TEST_F(DownloadObbUITest, StartsOnTheDownloadPanelAtZero) {
@@ -57,7 +55,7 @@ TEST_F(DownloadObbUITest, StartsOnTheDownloadPanelAtZero) {
     EXPECT_FALSE(visible(ui, "failureRoot"));
     EXPECT_EQ(GameHelper::getChild(ui, "btn_stop")->getTag(), 10);
     EXPECT_EQ(GameHelper::getChild(ui, "btn_failure")->getTag(), 11);
-    EXPECT_EQ(dynamic_cast<eng::ui::Button*>(GameHelper::getChild(ui, "btn_stop"))->getTitleText(), "Pause");
+    EXPECT_EQ(findWidget<eng::ui::Button>("btn_stop")->getTitleText(), "Pause");
 }
 
 TEST_F(DownloadObbUITest, ProgressIsLimitedToTheWhole) {
@@ -73,13 +71,13 @@ TEST_F(DownloadObbUITest, ProgressIsLimitedToTheWhole) {
         {5, 0, 3, "0%", "0.00MB", "3KB/s"},          // no total yet
         {-5, 10, 0, "0%", "10.00MB", "0KB/s"},
     };
-    auto* bar = dynamic_cast<eng::ui::LoadingBar*>(GameHelper::getChild(ui, "loadingBar"));
+    auto* bar = findWidget<eng::ui::LoadingBar>("loadingBar");
     ASSERT_NE(bar, nullptr);
     for (const Case& c : cases) {
         ObbProgress::mCurDownSize = c.done;
         ObbProgress::mObbSize = c.total;
         ObbProgress::mSpeed = c.speed;
-        post("NOTIFICATION_REFRESH_DOWNLOAD");
+        post(kNotificationRefreshDownload);
         EXPECT_EQ(text(ui, "t_percentage"), c.percent);
         EXPECT_EQ(text(ui, "t_size"), c.size);
         EXPECT_EQ(text(ui, "t_speed"), c.rate);
@@ -90,7 +88,7 @@ TEST_F(DownloadObbUITest, ProgressIsLimitedToTheWhole) {
 
 TEST_F(DownloadObbUITest, FailureRetryAndUnpacking) {
     DownloadObbUI* ui = open(true);
-    post("NOTIFICATION_DOWNLOAD_FAILED");
+    post(kNotificationDownloadFailed);
     EXPECT_EQ(text(ui, "t_tips"), "Download Failed");
     EXPECT_TRUE(visible(ui, "failureRoot"));
     EXPECT_FALSE(visible(ui, "loadRoot"));
@@ -103,19 +101,19 @@ TEST_F(DownloadObbUITest, FailureRetryAndUnpacking) {
     EXPECT_EQ(text(ui, "t_tips"), "Downloading...");
 
     ObbProgress::mUnzipPercent = 42.6f;
-    post("NOTIFICATION_INIT_UNZIPUI");
+    post(kNotificationInitUnzipUI);
     EXPECT_TRUE(visible(ui, "zipRoot"));
     EXPECT_FALSE(visible(ui, "loadRoot"));
     EXPECT_EQ(text(ui, "t_tips"), "Extracting...");
     EXPECT_EQ(text(ui, "t_zipPercentage"), "43%");
     ObbProgress::mUnzipPercent = 90;
-    post("NOTIFICATION_REFRESH_UNZIP");
+    post(kNotificationRefreshUnzip);
     EXPECT_EQ(text(ui, "t_zipPercentage"), "90%");
 }
 
 TEST_F(DownloadObbUITest, PauseFollowsTheDownloadClassAnswer) {
     DownloadObbUI* ui = open(true);
-    auto* stop = dynamic_cast<eng::ui::Button*>(GameHelper::getChild(ui, "btn_stop"));
+    auto* stop = findWidget<eng::ui::Button>("btn_stop");
     // Without the Java side the class answers nothing: the title stays "Pause".
     stop->setTitleText("Resume");
     tapOn(ui, "btn_stop");
@@ -127,18 +125,18 @@ TEST_F(DownloadObbUITest, PauseFollowsTheDownloadClassAnswer) {
 
 TEST_F(DownloadObbUITest, UnpackedGoesToTheHeadphoneNoticeOrTheLoadingScene) {
     open(true);
-    post("NOTIFICATION_UNZIP_COMPLETED");
+    post(kNotificationUnzipCompleted);
     step(1);
     auto* director = eng::Director::getInstance();
     EXPECT_EQ(director->getSceneCount(), 2u);  // pushed
-    EXPECT_NE(dynamic_cast<GameHeadphoneLayer*>(runningScene()->getChildren().front()), nullptr);
+    EXPECT_NE(runningLayer<GameHeadphoneLayer>(), nullptr);
 
     eng::Director::destroyInstance();
     open(false);
-    post("NOTIFICATION_UNZIP_COMPLETED");
+    post(kNotificationUnzipCompleted);
     step(1);
     EXPECT_EQ(eng::Director::getInstance()->getSceneCount(), 1u);  // replaced
-    auto* loading = dynamic_cast<GameLoadingScene*>(runningScene()->getChildren().front());
+    auto* loading = runningLayer<GameLoadingScene>();
     ASSERT_NE(loading, nullptr);
     EXPECT_FALSE(loading->isFromWritablePath());
     EXPECT_FALSE(loading->isToMenu());
@@ -148,8 +146,8 @@ TEST_F(DownloadObbUITest, NoObserverOutlivesTheScreen) {
     runScene(eng::Scene::create());
     ASSERT_NE(DownloadObbUI::create(true), nullptr);
     step(1);  // the pool lets the unshown screen go
-    post("NOTIFICATION_REFRESH_DOWNLOAD");
-    post("NOTIFICATION_UNZIP_COMPLETED");
+    post(kNotificationRefreshDownload);
+    post(kNotificationUnzipCompleted);
     SUCCEED();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/tables/CollectionTables.h"
+#include "core/ui/EventNames.h"
 #include "engine/base/Log.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/scene/NotificationCenter.h"
@@ -30,7 +31,7 @@ protected:
         eng::SpriteFrameCache::destroyInstance();
         eng::Texture2D::setDefaultAlphaPixelFormat(PixelFormat::RGBA8888);
         eng::NotificationCenter::getInstance()->addObserver(
-            this, [this](eng::Ref*) { ++finished; }, "NOTIFICATION_RES_ASYNC_OVER", nullptr);
+            this, [this](eng::Ref*) { ++finished; }, kNotificationResAsyncOver, nullptr);
     }
     void TearDown() override {
         eng::NotificationCenter::getInstance()->removeAllObservers(this);

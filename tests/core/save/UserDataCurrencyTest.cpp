@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/save/UserData.h"
+#include "core/ui/EventNames.h"
 #include "engine/base/Clock.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/scene/NotificationCenter.h"
@@ -52,7 +53,7 @@ TEST_F(UserDataTest, MoneySettersPostAndSoundInTheirOrderAndSaveLast) {
         int observer = 0;
         eng::NotificationCenter::getInstance()->addObserver(
             &observer, [&](eng::Ref*) { posts.push_back({moneySounds(), at(savedDocument(), c.path)}); },
-            "updateMoney");
+            kNotificationUpdateMoney);
 
         const int start = c.get(data());
         // Each step is 1 s apart, past the money sound's interval.
@@ -91,24 +92,24 @@ TEST_F(UserDataTest, HeartsStayFullWhateverIsSpent) {
 
 TEST_F(UserDataTest, AddingHeartsStoresTheMaximumAndAnnouncesIt300msLater) {
     runScene(eng::Scene::create());
-    NotificationRecorder recorder({"NOTIFACATION_HEART_CHGED"});
+    NotificationRecorder recorder({kNotificationHeartChanged});
 
     data()->addHeart(3);
     EXPECT_EQ(at(savedDocument(), {"heart"}), 15);
     advance(0.25);
-    EXPECT_EQ(recorder.count("NOTIFACATION_HEART_CHGED"), 0);
+    EXPECT_EQ(recorder.count(kNotificationHeartChanged), 0);
     advance(0.1);
-    EXPECT_EQ(recorder.count("NOTIFACATION_HEART_CHGED"), 1);
+    EXPECT_EQ(recorder.count(kNotificationHeartChanged), 1);
     advance(1.0);
-    EXPECT_EQ(recorder.count("NOTIFACATION_HEART_CHGED"), 1);
+    EXPECT_EQ(recorder.count(kNotificationHeartChanged), 1);
 }
 
 TEST_F(UserDataTest, AddingHeartsWithoutARunningSceneOnlyStores) {
-    NotificationRecorder recorder({"NOTIFACATION_HEART_CHGED"});
+    NotificationRecorder recorder({kNotificationHeartChanged});
     data()->fullHeart();
     EXPECT_EQ(at(savedDocument(), {"heart"}), 15);
     advance(1.0);
-    EXPECT_EQ(recorder.count("NOTIFACATION_HEART_CHGED"), 0);
+    EXPECT_EQ(recorder.count(kNotificationHeartChanged), 0);
 }
 
 TEST_F(UserDataTest, HeartClockCountsFromTheLastLossTime) {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "core/save/UserData.h"
+#include "core/ui/EventNames.h"
 #include "economy/DailyTasksMgr.h"
 #include "engine/base/Clock.h"
 #include "engine/platform/AudioEngine.h"
@@ -89,7 +90,7 @@ TEST_F(UserDataTest, BadgesAndGiftFlagsAnswerTheirSpecialValueUntilTheirParentEx
 }
 
 TEST_F(UserDataTest, ARoleUnlockStoresSoundsAndAnnouncesTheIdOrMinusOne) {
-    NotificationRecorder recorder({"unlockRole"});
+    NotificationRecorder recorder({kNotificationUnlockRole});
     struct Case {
         bool unlock;
         bool playSound;
@@ -111,7 +112,7 @@ TEST_F(UserDataTest, ARoleUnlockStoresSoundsAndAnnouncesTheIdOrMinusOne) {
 }
 
 TEST_F(UserDataTest, ALevelUnlockChangesNothingSinceEveryLevelIsOpen) {
-    NotificationRecorder recorder({"unlockLevel"});
+    NotificationRecorder recorder({kNotificationUnlockLevel});
     data()->setLevelIsUnlock(true, 3, true, false);
     EXPECT_FALSE(data()->getLevelIsUnlock(3));
     EXPECT_EQ(recorder.records().size(), 0u);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/platform/JniEntries.h"
+#include "core/ui/EventNames.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
@@ -17,7 +18,7 @@ class AdsMgrTest : public testing_support::Harness {
 protected:
     void SetUp() override {
         Harness::SetUp();
-        for (const char* name : {"NOTIFICATION_VIDEO_COMPLETED", "NOTIFICATION_VIDEO_CLOSE"}) {
+        for (const char* name : {kNotificationVideoCompleted, kNotificationVideoClose}) {
             eng::NotificationCenter::getInstance()->addObserver(
                 this, [this, name](eng::Ref*) { heard.push_back(name); }, name, nullptr);
         }
@@ -45,7 +46,7 @@ TEST_F(AdsMgrTest, AWatchedVideoReachesTheScreenThatObservesIt) {
     advance(0.15);
     EXPECT_TRUE(heard.empty()) << "the reward comes 0.2 s later, in the frame loop";
     advance(0.1);
-    EXPECT_EQ(heard, (std::vector<std::string>{"NOTIFICATION_VIDEO_COMPLETED"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{kNotificationVideoCompleted}));
     advance(1.0);
     EXPECT_EQ(heard.size(), 1u);
 }
@@ -54,7 +55,7 @@ TEST_F(AdsMgrTest, AVideoClosedEarlyGivesNoReward) {
     runScene(eng::Scene::create());
     Java_com_framework_common_AdsMgr_nativeVideoCompleted(nullptr, nullptr, JNI_FALSE);
     advance(0.3);
-    EXPECT_EQ(heard, (std::vector<std::string>{"NOTIFICATION_VIDEO_CLOSE"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{kNotificationVideoClose}));
 }
 
 }  // namespace

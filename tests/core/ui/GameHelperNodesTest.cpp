@@ -7,10 +7,12 @@
 #include "core/ui/PlayLayerControl.h"
 #include "engine/scene/Director.h"
 #include "engine/render/Image.h"
+#include "engine/base/Log.h"
 #include "engine/nodes/Layer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/ui/Text.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -58,6 +60,41 @@ TEST_F(GameHelperNodesTest, DescendantsComeInDepthFirstPreOrder) {
     EXPECT_EQ(GameHelper::getChild(root, "root"), nullptr);  // only descendants
     EXPECT_EQ(GameHelper::getChild(root, "Target"), nullptr);
     EXPECT_EQ(GameHelper::getChild(nullptr, "a"), nullptr);
+}
+
+// A screen's lookup: the same find as a widget of the asked kind; a missing one, or one of
+// another kind, is null and a log line with the screen and the name.
+TEST_F(GameHelperNodesTest, FindWidgetGivesTheKindAskedForOrLogsTheScreenAndName) {
+    eng::Node* root = named("root");
+    eng::Node* panel = named("panel");
+    auto* title = eng::ui::Text::create("", "Arial", 20);
+    title->setName("t_title");
+    root->addChild(panel);
+    panel->addChild(title);
+
+    eng::LogCapture log;
+    EXPECT_EQ(GameHelper::findWidget<eng::ui::Text>(root, "t_title", "popup.csb"), title);
+    EXPECT_EQ(GameHelper::findWidget<eng::Node>(root, "panel"), panel);
+    EXPECT_TRUE(log.lines().empty());
+
+    struct Case {
+        eng::Node* root;
+        const char* name;
+        const char* screen;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {root, "t_missing", "popup.csb", "popup.csb: no widget \"t_missing\""},
+        {root, "panel", "popup.csb", "popup.csb: widget \"panel\" is a eng::Node \"panel\", not of the expected kind"},
+        {root, "t_missing", "", "eng::Node \"root\": no widget \"t_missing\""},
+        {nullptr, "t_title", "", "no root: no widget \"t_title\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        log.clear();
+        EXPECT_EQ(GameHelper::findWidget<eng::ui::Text>(c.root, c.name, c.screen), nullptr);
+        EXPECT_TRUE(log.contains(c.logged));
+    }
 }
 
 TEST_F(GameHelperNodesTest, ChildOrderFollowsLocalZ) {

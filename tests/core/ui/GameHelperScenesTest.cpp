@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/ui/GameHelper.h"
+#include "core/ui/EventNames.h"
 #include "dialogs/CoinFlyUI.h"
 #include "engine/scenefile/ActionTimeline.h"
 #include "engine/platform/AudioEngine.h"
@@ -51,12 +52,12 @@ protected:
 };
 
 TEST_F(GameHelperScenesTest, ToastShowsTheTextThenPostsBackMenuAndGoes) {
-    NotificationRecorder posted({"backMenu"});
+    NotificationRecorder posted({kNotificationBackMenu});
     GameHelper::addTipUI("+800 Gold", 30, nullptr, false);
     eng::Node* tip = topChild();
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->getLocalZOrder(), 100);
-    auto* text = dynamic_cast<eng::ui::Text*>(GameHelper::getChild(tip, "TipText"));
+    auto* text = findWidget<eng::ui::Text>("TipText");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->getString(), "+800 Gold");
     EXPECT_FLOAT_EQ(text->getFontSize(), 30);
@@ -68,10 +69,10 @@ TEST_F(GameHelperScenesTest, ToastShowsTheTextThenPostsBackMenuAndGoes) {
     EXPECT_EQ(bg->getContentSize(), eng::Size(240, std::max(70.0f, text->getContentSize().height + 50)));
 
     step(119);
-    EXPECT_EQ(posted.count("backMenu"), 0);
+    EXPECT_EQ(posted.count(kNotificationBackMenu), 0);
     EXPECT_EQ(tip->getParent(), scene);
     step(1);  // the animation's last frame carries the event
-    EXPECT_EQ(posted.count("backMenu"), 1);
+    EXPECT_EQ(posted.count(kNotificationBackMenu), 1);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
@@ -87,7 +88,7 @@ TEST_F(GameHelperScenesTest, ToastBackgroundGrowsWithALongText) {
 }
 
 TEST_F(GameHelperScenesTest, MessagePopupShowsOneButtonThatClosesIt) {
-    NotificationRecorder posted({"backMenu"});
+    NotificationRecorder posted({kNotificationBackMenu});
     eng::Layer* parent = eng::Layer::create();
     scene->addChild(parent);
     GameHelper::showMessage(parent, "Title", "Something happened");
@@ -96,11 +97,11 @@ TEST_F(GameHelperScenesTest, MessagePopupShowsOneButtonThatClosesIt) {
     EXPECT_EQ(pop->getLocalZOrder(), 100);
     eng::Node* root = GameHelper::getChild(pop, "root");
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(dynamic_cast<eng::ui::Text*>(root->getChildByName("t_title"))->getString(), "Title");
-    EXPECT_EQ(dynamic_cast<eng::ui::Text*>(root->getChildByName("t_describe"))->getString(), "Something happened");
+    EXPECT_EQ(findWidget<eng::ui::Text>("t_title")->getString(), "Title");
+    EXPECT_EQ(findWidget<eng::ui::Text>("t_describe")->getString(), "Something happened");
     EXPECT_FALSE(root->getChildByName("b_cancel")->isVisible());
     EXPECT_FALSE(root->getChildByName("b_define")->isVisible());
-    auto* ok = dynamic_cast<eng::ui::Button*>(root->getChildByName("b_defineCenter"));
+    auto* ok = findWidget<eng::ui::Button>("b_defineCenter");
     ASSERT_NE(ok, nullptr);
     EXPECT_TRUE(ok->isVisible());
     EXPECT_EQ(ok->getTitleText(), "Buy");  // TID_MESSAGE_BUY_GOLD_OK_BUTTON
@@ -112,7 +113,7 @@ TEST_F(GameHelperScenesTest, MessagePopupShowsOneButtonThatClosesIt) {
     release();
     EXPECT_EQ(parent->getChildrenCount(), 0u);
     EXPECT_TRUE(played("effect/button.mp3"));
-    EXPECT_EQ(posted.count("backMenu"), 0);
+    EXPECT_EQ(posted.count(kNotificationBackMenu), 0);
 }
 
 TEST_F(GameHelperScenesTest, BusyOverlayRemovesItselfWhenAskedAndLetsTouchesThrough) {

@@ -29,9 +29,6 @@ protected:
         eng::SpriteFrameCache::destroyInstance();
         Harness::TearDown();
     }
-    void step(int count) {
-        for (int i = 0; i < count; ++i) eng::Director::getInstance()->mainLoop(1.0f / 60);
-    }
     eng::Scene* scene = nullptr;
     eng::Sprite* sprite = nullptr;
     std::vector<eng::SpriteFrame*> frames;

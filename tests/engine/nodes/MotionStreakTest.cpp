@@ -23,14 +23,13 @@ TEST_F(MotionStreakTest, RecordsPointsAsItMovesAndFadesThem) {
         eng::MotionStreak::create(0.1f, 1, 50, eng::Color3B::WHITE, "res/engine/sample_image.png");
     ASSERT_NE(streak, nullptr);
     scene->addChild(streak);
-    auto frame = [] { eng::Director::getInstance()->mainLoop(1.0f / 60); };
-    frame();
+    step();
     for (int i = 0; i < 5; ++i) {
         streak->setPosition(streak->getPosition() + eng::Vec2(10, 0));
-        frame();
+        step();
     }
     EXPECT_GE(streak->getPointCount(), 5u);
-    for (int i = 0; i < 12; ++i) frame();  // standing still, older than 0.1 s: gone
+    step(12);  // standing still, older than 0.1 s: gone
     EXPECT_EQ(streak->getPointCount(), 1u);
 
     eng::LogCapture log;

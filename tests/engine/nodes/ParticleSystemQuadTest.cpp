@@ -31,9 +31,6 @@ protected:
         eng::Director::destroyInstance();
         Harness::TearDown();
     }
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) eng::Director::getInstance()->mainLoop(1.0f / 60);
-    }
     eng::Scene* scene = nullptr;
 };
 
@@ -45,12 +42,12 @@ TEST_F(ParticleSystemQuadTest, BurstEndsAndRemovesItselfWhenAsked) {
         burst->setAutoRemoveOnFinish(autoRemove);
         burst->setPositionType(eng::ParticleSystem::PositionType::GROUPED);
         scene->addChild(burst, 0, 77);
-        frames(10);
+        step(10);
         EXPECT_TRUE(burst->isActive());
         EXPECT_GT(burst->getParticleCount(), 0);
-        frames(10);  // past its 0.25 s
+        step(10);  // past its 0.25 s
         EXPECT_FALSE(burst->isActive());
-        frames(40);  // past the last particle's 0.5 s of life
+        step(40);  // past the last particle's 0.5 s of life
         EXPECT_EQ(scene->getChildByTag(77) != nullptr, !autoRemove) << autoRemove;
         scene->removeChildByTag(77);
     }

@@ -49,11 +49,11 @@ TEST_F(ProgressTimerTest, ProgressFromToMovesThePercentage) {
     eng::Director::getInstance()->runWithScene(scene);
     eng::ProgressTimer* timer = eng::ProgressTimer::create(eng::Sprite::create("res/engine/sample_image.png"));
     scene->addChild(timer);
-    eng::Director::getInstance()->mainLoop(1.0f / 60);  // the scene enters
+    step();  // the scene enters
     timer->runAction(eng::ProgressFromTo::create(1, 100, 0));
-    for (int i = 0; i < 30; ++i) eng::Director::getInstance()->mainLoop(1.0f / 60);
+    step(30);
     EXPECT_NEAR(timer->getPercentage(), 50, 0.01);
-    for (int i = 0; i < 40; ++i) eng::Director::getInstance()->mainLoop(1.0f / 60);
+    step(40);
     EXPECT_EQ(timer->getPercentage(), 0);
 }
 

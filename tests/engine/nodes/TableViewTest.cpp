@@ -46,7 +46,7 @@ protected:
         table->setDelegate(&rows);
         table->reloadData();
         scene->addChild(table);
-        eng::Director::getInstance()->mainLoop(1.0f / 60);
+        step();
         return table;
     }
     std::vector<ptrdiff_t> shown(eng::TableView* table) {

@@ -29,9 +29,6 @@ protected:
         eng::TextureCache::destroyInstance();
         Harness::TearDown();
     }
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) eng::Director::getInstance()->mainLoop(1.0f / 60);
-    }
     // Scene coordinates (y up) of a 200 × 100 picture.
     static Color4B at(const eng::Image* image, int x, int y) { return image->getPixel(x, image->getHeight() - 1 - y); }
     struct Pixel { const char* where; int x, y; Color4B expected; };
@@ -231,7 +228,7 @@ TEST_F(RendererTest, RenderTextureSavesAPngAndCallsBackInALaterFrame) {
                                         saved = path;
                                     }));
     EXPECT_TRUE(saved.empty());
-    frames(2);
+    step(2);
     EXPECT_EQ(saved, writableDir() + "shot.png");
 
     eng::Image back;
@@ -248,7 +245,7 @@ TEST_F(RendererTest, RenderTextureSavesAPngAndCallsBackInALaterFrame) {
 
 TEST_F(RendererTest, ScreenshotOfTheRunningSceneAtTheVisibleSize) {
     scene->addChild(eng::LayerColor::create(Color4B(10, 20, 30, 255)));
-    frames(1);
+    step(1);
     bool succeeded = false;
     std::string written;
     EXPECT_TRUE(eng::utils::captureScreen([&](bool ok, const std::string& path) { succeeded = ok, written = path; },

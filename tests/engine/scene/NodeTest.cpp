@@ -8,6 +8,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Layer.h"
 #include "engine/base/Log.h"
+#include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "tests/support/Harness.h"
@@ -114,6 +115,33 @@ TEST_F(NodeTest, CleanupOnRemovalStopsActionsAndTimersOfTheSubtree) {
         EXPECT_FLOAT_EQ(child->getPositionX(), cleanup ? 10.0f : 20.0f);
         parent->removeFromParent();
     }
+}
+
+// A node observing as itself goes from the notification center with the node, as its
+// listeners do; the one still alive keeps hearing, also when the other is freed mid-post.
+TEST_F(NodeTest, AFreedNodeIsNoLongerANotificationObserver) {
+    auto* center = eng::NotificationCenter::getInstance();
+    std::vector<std::string> heard;
+    auto* kept = eng::Layer::create();
+    auto* freed = eng::Layer::create();
+    auto* freedMidPost = Node::create();
+    for (Node* node : {static_cast<Node*>(kept), static_cast<Node*>(freed), freedMidPost}) node->retain();
+    eng::AutoreleasePool::getInstance()->clear();  // the test holds the only reference
+    center->addObserver(kept, [&](eng::Ref*) {
+        heard.push_back("kept");
+        if (freedMidPost) {
+            freedMidPost->release();
+            freedMidPost = nullptr;
+        }
+    }, "changed");
+    center->addObserver(freed, [&](eng::Ref*) { heard.push_back("freed"); }, "changed");
+    center->addObserver(freedMidPost, [&](eng::Ref*) { heard.push_back("freed mid-post"); }, "changed");
+    freed->release();
+    center->postNotification("changed");
+    center->postNotification("changed");
+    EXPECT_EQ(heard, (std::vector<std::string>{"kept", "kept"}));
+    EXPECT_TRUE(center->hasObserver(kept, "changed"));
+    kept->release();
 }
 
 // The play layer's numbers: a layer zoomed about its bottom-left corner, holding a track

@@ -32,19 +32,13 @@ protected:
         timeline->addFrameEvent(60, "outOver");
         timeline->setFrameEventCallFunc([this](eng::Frame* frame) {
             auto* event = dynamic_cast<eng::EventFrame*>(frame);
-            fired.push_back({event->getEvent(), step});
+            fired.push_back({event->getEvent(), static_cast<int>(eng::Director::getInstance()->getTotalFrames())});
         });
         root->runAction(timeline);
     }
     void TearDown() override {
         eng::Director::destroyInstance();
         Harness::TearDown();
-    }
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            ++step;
-            eng::Director::getInstance()->mainLoop(1.0f / 60);
-        }
     }
     struct Fired {
         std::string name;
@@ -57,13 +51,12 @@ protected:
     eng::Node* root = nullptr;
     ActionTimeline* timeline = nullptr;
     std::vector<Fired> fired;
-    int step = 0;  // frames stepped since the test began
 };
 
 TEST_F(ActionTimelineTest, FrameEventsFireOnceAsThePlayheadCrossesThem) {
-    frames(1);  // the timeline starts with the frame after runAction
+    step(1);  // the timeline starts with the frame after runAction
     timeline->play("In", false);
-    frames(40);
+    step(40);
     // The first step (step 2) takes the playhead from frame 0 to 1; frame k is reached on the
     // k-th step, so an event at frame 30 fires 0.5 s after the animation began.
     EXPECT_EQ(fired, (std::vector<Fired>{{"begin", 2}, {"ten", 11}, {"inOver", 31}}));
@@ -75,7 +68,7 @@ TEST_F(ActionTimelineTest, LoopingFiresTheRangeEachTimeAndCallsTheLastFrame) {
     int lastFrames = 0;
     timeline->setLastFrameCallFunc([&] { ++lastFrames; });
     timeline->gotoFrameAndPlay(0, 10, true);
-    frames(31);
+    step(31);
     // Ten steps a loop; the start frame fires again on each wrap.
     EXPECT_EQ(fired, (std::vector<Fired>{{"begin", 1}, {"ten", 10}, {"begin", 10}, {"ten", 20}, {"begin", 20},
                                          {"ten", 30}, {"begin", 30}}));
@@ -84,7 +77,7 @@ TEST_F(ActionTimelineTest, LoopingFiresTheRangeEachTimeAndCallsTheLastFrame) {
 
 TEST_F(ActionTimelineTest, PausedFramesFireNothingAndUnknownAnimationsAreLogged) {
     timeline->gotoFrameAndPause(10);
-    frames(20);
+    step(20);
     EXPECT_TRUE(fired.empty());
     EXPECT_EQ(timeline->getCurrentFrame(), 10);
 
@@ -93,7 +86,7 @@ TEST_F(ActionTimelineTest, PausedFramesFireNothingAndUnknownAnimationsAreLogged)
     timeline->play("Nope", false);
     EXPECT_FALSE(timeline->isPlaying());
     timeline->play("Out", false);
-    frames(40);
+    step(40);
     EXPECT_EQ(fired, (std::vector<Fired>{{"outOver", 49}}));  // 29 frames after step 21
     EXPECT_EQ(outEnded, 1);
 }
@@ -108,21 +101,21 @@ TEST_F(ActionTimelineTest, KeyFramesMoveTheNodesWithTheirActionTag) {
     other->addKeyFrames(7, ActionTimeline::Property::Visible, {{0, 1}, {10, 0}});
     other->addKeyFrames(7, ActionTimeline::Property::Opacity, {{0, 255}, {20, 55}});
     root->runAction(other);  // the tree of another timeline: found by action tag
-    frames(1);
+    step(1);
     other->gotoFrameAndPlay(0, 20, false);
-    frames(9);
+    step(9);
     EXPECT_TRUE(child->getPosition().fuzzyEquals(eng::Vec2(45, 22.5f), 1e-3f));
     EXPECT_TRUE(child->isVisible());
-    frames(1);
+    step(1);
     EXPECT_FALSE(child->isVisible());  // held from frame 10
-    frames(20);
+    step(20);
     EXPECT_EQ(child->getPosition(), eng::Vec2(100, 50));
     EXPECT_EQ(child->getOpacity(), 55);
 
     // The game may remove a keyed node while the timeline still runs.
     root->removeChild(child);
     other->gotoFrameAndPlay(0, 20, true);
-    frames(30);
+    step(30);
     EXPECT_TRUE(other->isPlaying());
 }
 

@@ -30,9 +30,6 @@ protected:
         eng::Director::destroyInstance();
         Harness::TearDown();
     }
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) eng::Director::getInstance()->mainLoop(1.0f / 60);
-    }
     eng::Scene* scene = nullptr;
 };
 
@@ -47,15 +44,15 @@ TEST_F(SkeletonAnimationTest, NonLoopingAnimationCompletesAfterItsDurationOnTheF
         EXPECT_EQ(e->getAnimationName(), "jump");
         ++completed;
     });
-    frames(1);  // entering the scene
+    step(1);  // entering the scene
     hero->setAnimation(0, "jump", false);
     hero->setMix("jump", "run", 0.2f);
-    frames(23);
+    step(23);
     EXPECT_EQ(completed, 0);
-    frames(1);  // 0.8 s at time scale 2 is 24 frames
+    step(1);  // 0.8 s at time scale 2 is 24 frames
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(started, 1);
-    frames(60);
+    step(60);
     EXPECT_EQ(completed, 1);
     EXPECT_FLOAT_EQ(hero->getMix("jump", "run"), 0.2f);
     EXPECT_EQ(hero->getCurrent(0)->getAnimationName(), "jump");

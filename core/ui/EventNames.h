@@ -1,0 +1,47 @@
+// The names of the notifications the game posts and observes, one definition each, grouped by
+// who posts them. The spellings are the ones the screens have always used (typos included), so
+// that posters and observers agree. The game dispatches no custom event of its own; one would be
+// named here too.
+#pragma once
+
+// ---- The Android side, through the native entries (core/platform/JniEntries) ----------------
+// The share sheet reports a finished share.
+constexpr const char* kNotificationShareSuccessful = "NOTIFICATION_SHARE_SUCCESSFUL";
+// A rewarded video was watched to the end: its reward is due.
+constexpr const char* kNotificationVideoCompleted = "NOTIFICATION_VIDEO_COMPLETED";
+// A rewarded video was closed early, outside a run.
+constexpr const char* kNotificationVideoClose = "NOTIFICATION_VIDEO_CLOSE";
+// The expansion download: progress (in DownloadObbUI's statics), failure, unpacking begun,
+// unpacking progress and unpacking done.
+constexpr const char* kNotificationRefreshDownload = "NOTIFICATION_REFRESH_DOWNLOAD";
+constexpr const char* kNotificationDownloadFailed = "NOTIFICATION_DOWNLOAD_FAILED";
+constexpr const char* kNotificationInitUnzipUI = "NOTIFICATION_INIT_UNZIPUI";
+constexpr const char* kNotificationRefreshUnzip = "NOTIFICATION_REFRESH_UNZIP";
+constexpr const char* kNotificationUnzipCompleted = "NOTIFICATION_UNZIP_COMPLETED";
+
+// ---- The application's lifecycle (core/app) --------------------------------------------------
+// The app went to the background; audio is paused.
+constexpr const char* kNotificationDidEnterBackground = "NOTIFICATION_DIDENTER_BACKGROUND";
+// 0.2 s after a return to the foreground: time to ask for the app's info again.
+constexpr const char* kNotificationUpdateTovaskAppInfo = "NOTIFICATION_UPDATE_TOVASKAPPINFO";
+// The follow reward is given on a return; its gold comes 0.2 s later.
+constexpr const char* kNotificationFollowWechatGift = "NOTIFICATION_FOLLOW_WECHAT_GIFT";
+
+// ---- Textures (core/media/TexturesMgr) -------------------------------------------------------
+// The preload of the texture list is in.
+constexpr const char* kNotificationResAsyncOver = "NOTIFICATION_RES_ASYNC_OVER";
+
+// ---- The save data (core/save) ---------------------------------------------------------------
+// A count of gold, diamonds or tickets changed.
+constexpr const char* kNotificationUpdateMoney = "updateMoney";
+// The heart count changed (posted 0.3 s after the change).
+constexpr const char* kNotificationHeartChanged = "NOTIFACATION_HEART_CHGED";
+// A level or role was locked or unlocked; the object is an eng::Integer, the id or -1.
+constexpr const char* kNotificationUnlockLevel = "unlockLevel";
+constexpr const char* kNotificationUnlockRole = "unlockRole";
+
+// ---- Screens (core/ui, dialogs) --------------------------------------------------------------
+// A toast (GameHelper::addTipUI) finished and went.
+constexpr const char* kNotificationBackMenu = "backMenu";
+// The flying coins (CoinFlyUI) reached their label.
+constexpr const char* kNotificationCoinFlyOver = "coinFlyOver";
