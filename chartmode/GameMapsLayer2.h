@@ -27,6 +27,10 @@ public:
 
     bool isPause = false;
 
+protected:
+    friend class eng::Creator;
+    GameMapsLayer2() = default;
+
 private:
     uint64_t noteTotal = 0;
     int noteEndBeat = 0;

@@ -24,6 +24,10 @@ public:
     int32_t jumpCount = 0, flightCount = 0, glideCount = 0, completeCount = 0;
     int32_t progressPercent = 0;
 
+protected:
+    friend class eng::Creator;
+    GameOverUI() = default;
+
 private:
     int noteEndBeat = 0;
     std::vector<std::vector<MAPS_INFO>> mapBuckets;

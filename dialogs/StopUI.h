@@ -22,6 +22,10 @@ public:
     uint64_t noteTotal = 0;
     int32_t progressPercent = 0;
 
+protected:
+    friend class eng::Creator;
+    StopUI() = default;
+
 private:
     int noteEndBeat = 0;
     std::vector<std::vector<MAPS_INFO>> mapBuckets;

@@ -33,6 +33,10 @@ public:
 
     bool isPause = false;
 
+protected:
+    friend class eng::Creator;
+    GameMapsLayer() = default;
+
 private:
     uint64_t noteTotal = 0;
     int noteEndBeat = 0;

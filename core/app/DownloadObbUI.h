@@ -49,6 +49,10 @@ public:
     static inline float mCurDownSize = 0;   // downloaded size, MB
     static inline float mUnzipPercent = 0;  // unpack progress, 0 to 100 as reported
 
+protected:
+    friend class eng::Creator;
+    DownloadObbUI() = default;
+
 private:
     bool toHeadphoneScene = false;
     eng::Node* loadRoot = nullptr;  // non-owning: widgets of the screen's own tree
