@@ -55,7 +55,7 @@ bool AutoreleasePool::contains(const Ref* object) const {
 }
 
 Integer* Integer::create(int value) {
-    return createWith<Integer>([](Integer&) { return true; }, value);
+    return createWith<Integer>(NoSetUp(), value);
 }
 
 }  // namespace eng

@@ -87,6 +87,12 @@ public:
     }
 };
 
+// The set-up of classes whose constructor does all there is to do.
+struct NoSetUp {
+    template <typename T>
+    bool operator()(T&) const { return true; }
+};
+
 template <typename T, typename SetUp, typename... Args>
 T* createWith(SetUp&& setUp, Args&&... constructorArgs) {
     return Creator::createWith<T>(std::forward<SetUp>(setUp), std::forward<Args>(constructorArgs)...);

@@ -29,6 +29,7 @@ public:
     bool visitChildren(Renderer& renderer, const AffineTransform& nodeToCanvas) override;
 
 protected:
+    friend class Creator;
     ClippingNode() = default;
 
 private:

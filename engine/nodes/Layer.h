@@ -11,6 +11,10 @@ class Layer : public Node {
 public:
     static Layer* create();
     bool init() override;
+
+protected:
+    friend class Creator;
+    Layer() = default;
 };
 
 class LayerColor : public Layer {
@@ -30,6 +34,10 @@ public:
     enum class BlendMode { NORMAL, ADDITIVE };
     void setBlendMode(BlendMode mode) { blendMode_ = mode; }
     BlendMode getBlendMode() const { return blendMode_; }
+
+protected:
+    friend class Creator;
+    LayerColor() = default;
 
 private:
     BlendMode blendMode_ = BlendMode::NORMAL;

@@ -62,6 +62,10 @@ public:
     void setStretchEnabled(bool enabled) { stretchEnabled_ = enabled; }
     bool isStretchEnabled() const { return stretchEnabled_; }
 
+protected:
+    friend class Creator;
+    Sprite() = default;
+
 private:
     Texture2D* texture_ = nullptr;   // retained
     SpriteFrame* frame_ = nullptr;   // retained when shown from a frame

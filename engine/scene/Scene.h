@@ -15,6 +15,10 @@ public:
 
     // Scenes drawn inside this one without being its children (a transition's two scenes).
     virtual std::vector<Scene*> getScenesDrawnWithin() const { return {}; }
+
+protected:
+    friend class Creator;
+    Scene() = default;
 };
 
 }  // namespace eng

@@ -29,7 +29,8 @@ public:
     bool hasLayout = false;
     SceneLayout layout;
 
-private:
+protected:
+    friend class Creator;
     explicit SceneNodeData(int tag) : ActionTimelineData(tag) {}
 };
 
