@@ -93,6 +93,7 @@ struct NoSetUp {
     bool operator()(T&) const { return true; }
 };
 
+// What create() bodies and tests call; each is the Creator form of the same name.
 template <typename T, typename SetUp, typename... Args>
 T* createWith(SetUp&& setUp, Args&&... constructorArgs) {
     return Creator::createWith<T>(std::forward<SetUp>(setUp), std::forward<Args>(constructorArgs)...);
