@@ -13,8 +13,8 @@ MapObj* MapObj::createWithTexture(eng::Texture2D* texture, int type, int imageID
         "");
 }
 
-MapObj::MapObj(int type, int imageID, const std::string& fileName)
-    : type(type), imageID(imageID), fileName(fileName) {}
+MapObj::MapObj(int pieceType, int pieceImageID, const std::string& pieceFileName)
+    : type(pieceType), imageID(pieceImageID), fileName(pieceFileName) {}
 
 MapObj::~MapObj() = default;
 

@@ -65,7 +65,7 @@ public:
 
 protected:
     friend class eng::Creator;
-    MapObj(int type, int imageID, const std::string& fileName);
+    MapObj(int pieceType, int pieceImageID, const std::string& pieceFileName);
 
 private:
     float moveScale = 1;

@@ -4,7 +4,7 @@ NoteObj* NoteObj::create(const std::string& frameName, int beat, int /*textureKi
     return eng::createWith<NoteObj>([&](NoteObj& note) { return note.initWithSpriteFrameName(frameName); }, beat);
 }
 
-NoteObj::NoteObj(int beat) : beat(beat) {}
+NoteObj::NoteObj(int noteBeat) : beat(noteBeat) {}
 
 NoteObj::~NoteObj() = default;
 

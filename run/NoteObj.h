@@ -57,7 +57,7 @@ public:
 
 protected:
     friend class eng::Creator;
-    explicit NoteObj(int beat);
+    explicit NoteObj(int noteBeat);
 
 private:
     int beat;  // the last note of the level has the level's last beat
