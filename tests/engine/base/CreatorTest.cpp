@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
+
+#include "engine/actions/ActionInterval.h"
+#include "engine/input/EventListener.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/ui/Button.h"
 
 namespace {
 
@@ -34,6 +41,15 @@ protected:
 };
 
 int Counted::destroyed = 0;
+
+// Only create makes these: their constructors are out of reach here.
+static_assert(!std::is_default_constructible_v<eng::Node>);
+static_assert(!std::is_default_constructible_v<eng::Sprite>);
+static_assert(!std::is_default_constructible_v<eng::SpriteFrame>);
+static_assert(!std::is_default_constructible_v<eng::MoveBy>);
+static_assert(!std::is_default_constructible_v<eng::ui::Button>);
+static_assert(!std::is_constructible_v<eng::EventListenerCustom, std::string>);
+static_assert(!std::is_constructible_v<eng::Integer, int>);
 
 class CreatorTest : public ::testing::Test {
 protected:
