@@ -2,21 +2,18 @@
 
 BeanNote* BeanNote::create(int id, int beat, int category, int way, float bpm, float tickExact,
                            float endTickExact) {
-    BeanNote* note = new BeanNote();
-    if (!note->init(id, beat, category, way)) {
-        delete note;
-        return nullptr;
-    }
-    note->id = id;
-    note->beat = beat;
-    note->category = category;
-    note->way = way;
-    note->column = way;
-    note->bpm = bpm;
-    note->tickExact = tickExact;
-    note->endTickExact = endTickExact;
-    note->autorelease();
-    return note;
+    return eng::createWith<BeanNote>([&](BeanNote& note) {
+        if (!note.init(id, beat, category, way)) return false;
+        note.id = id;
+        note.beat = beat;
+        note.category = category;
+        note.way = way;
+        note.column = way;
+        note.bpm = bpm;
+        note.tickExact = tickExact;
+        note.endTickExact = endTickExact;
+        return true;
+    });
 }
 
 bool BeanNote::init(int, int, int, int) { return eng::Node::init(); }

@@ -76,6 +76,7 @@ public:
     bool isSegmentStart = false;
 
 protected:
+    friend class eng::Creator;
     BeanNote() = default;
 
 private:

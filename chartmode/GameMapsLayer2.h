@@ -14,4 +14,8 @@ public:
     static GameMapsLayer2* create(LevelData level);
     static GameMapsLayer2* create(uint64_t noteTotal, std::vector<std::vector<MAPS_INFO>> mapBuckets,
                                   std::vector<std::vector<NOTE_INFO>> noteBuckets);
+
+protected:
+    friend class eng::Creator;
+    GameMapsLayer2() = default;
 };

@@ -33,6 +33,10 @@ public:
 
     const std::vector<eng::Sprite*>& getPieces() const { return pieces; }
 
+protected:
+    friend class eng::Creator;
+    CoinFlyUI() = default;
+
 private:
     void releasePieces();
 

@@ -14,4 +14,8 @@ public:
                               std::vector<std::vector<NOTE_INFO>> noteBuckets);
     // Adds the run's counters to the save data; pending.
     void taskArchive();
+
+protected:
+    friend class eng::Creator;
+    GameOverUI() = default;
 };

@@ -13,4 +13,8 @@ public:
     static StopUI* create(LevelData level);
     static StopUI* create(std::vector<std::vector<MAPS_INFO>> mapBuckets,
                           std::vector<std::vector<NOTE_INFO>> noteBuckets);
+
+protected:
+    friend class eng::Creator;
+    StopUI() = default;
 };

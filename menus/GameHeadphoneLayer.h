@@ -21,4 +21,8 @@ public:
 
     bool loadHeadphoneUI();
     void loadResources();
+
+protected:
+    friend class eng::Creator;
+    GameHeadphoneLayer() = default;
 };

@@ -14,4 +14,8 @@ public:
     static eng::Scene* createScene();
     static GameSelectRole* create();
     bool init() override;
+
+protected:
+    friend class eng::Creator;
+    GameSelectRole() = default;
 };

@@ -38,6 +38,10 @@ public:
     bool isInOver() const { return inOver; }
     int getStartMusicId() const { return startMusicId; }
 
+protected:
+    friend class eng::Creator;
+    GameStartLayer() = default;
+
 private:
     eng::Size visibleSize;
     std::vector<int> numberPool;

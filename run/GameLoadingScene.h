@@ -20,6 +20,10 @@ public:
     bool isFromWritablePath() const { return fromWritablePath; }
     bool isToMenu() const { return toMenu; }
 
+protected:
+    friend class eng::Creator;
+    GameLoadingScene() = default;
+
 private:
     bool fromWritablePath = false;
     bool toMenu = false;

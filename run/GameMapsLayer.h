@@ -21,4 +21,8 @@ public:
     static eng::Scene* createScene(LevelData level);
     static eng::Scene* createScene(uint64_t noteTotal, std::vector<std::vector<MAPS_INFO>> mapBuckets,
                                    std::vector<std::vector<NOTE_INFO>> noteBuckets);
+
+protected:
+    friend class eng::Creator;
+    GameMapsLayer() = default;
 };

@@ -3,39 +3,27 @@
 #include "engine/base/Color.h"
 
 MapObj* MapObj::create(const std::string& frameName, int type, int imageID, int /*textureKind*/) {
-    MapObj* piece = new MapObj(type, imageID, frameName);
-    if (!piece->initWithSpriteFrameName(frameName)) {
-        delete piece;
-        return nullptr;
-    }
-    piece->autorelease();
-    return piece;
+    return eng::createWith<MapObj>([&](MapObj& piece) { return piece.initWithSpriteFrameName(frameName); },
+                                   type, imageID, frameName);
 }
 
 MapObj* MapObj::createWithTexture(eng::Texture2D* texture, int type, int imageID) {
-    MapObj* piece = new MapObj(type, imageID, "");
-    if (texture == nullptr || !piece->initWithTexture(texture)) {
-        delete piece;
-        return nullptr;
-    }
-    piece->autorelease();
-    return piece;
+    return eng::createWith<MapObj>(
+        [texture](MapObj& piece) { return texture != nullptr && piece.initWithTexture(texture); }, type, imageID,
+        "");
 }
 
-MapObj::MapObj(int type, int imageID, const std::string& fileName)
-    : type(type), imageID(imageID), fileName(fileName) {}
+MapObj::MapObj(int pieceType, int pieceImageID, const std::string& pieceFileName)
+    : type(pieceType), imageID(pieceImageID), fileName(pieceFileName) {}
 
 MapObj::~MapObj() = default;
 
 bool MapObj::init() { return eng::Sprite::init(); }
 
 MapObj* MapObj::clone() const {
-    MapObj* copy = new MapObj(type, imageID, fileName);
-    if (!copy->initWithFile(fileName)) {
-        delete copy;
-        return nullptr;
-    }
-    copy->autorelease();
+    MapObj* copy =
+        eng::createWith<MapObj>([this](MapObj& made) { return made.initWithFile(fileName); }, type, imageID, fileName);
+    if (copy == nullptr) return nullptr;
     copy->setPosition(getPosition() - eng::Vec2(50, 50));
     copy->setColor(eng::Color3B(0, 100, 0));
     return copy;

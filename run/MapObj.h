@@ -18,7 +18,6 @@ public:
     static MapObj* create(const std::string& frameName, int type, int imageID, int textureKind);
     static MapObj* createWithTexture(eng::Texture2D* texture, int type, int imageID);
 
-    MapObj(int type, int imageID, const std::string& fileName);
     ~MapObj() override;
     bool init() override;
 
@@ -63,6 +62,10 @@ public:
     // never sets (its ornaments) scroll with the track.
     void setMoveScale(float value) { moveScale = value; }
     float getMoveScale() const { return moveScale; }
+
+protected:
+    friend class eng::Creator;
+    MapObj(int pieceType, int pieceImageID, const std::string& pieceFileName);
 
 private:
     float moveScale = 1;

@@ -1,16 +1,10 @@
 #include "run/NoteObj.h"
 
 NoteObj* NoteObj::create(const std::string& frameName, int beat, int /*textureKind*/) {
-    NoteObj* note = new NoteObj(beat);
-    if (!note->initWithSpriteFrameName(frameName)) {
-        delete note;
-        return nullptr;
-    }
-    note->autorelease();
-    return note;
+    return eng::createWith<NoteObj>([&](NoteObj& note) { return note.initWithSpriteFrameName(frameName); }, beat);
 }
 
-NoteObj::NoteObj(int beat) : beat(beat) {}
+NoteObj::NoteObj(int noteBeat) : beat(noteBeat) {}
 
 NoteObj::~NoteObj() = default;
 

@@ -14,7 +14,6 @@ public:
     // the frame cannot be used.
     static NoteObj* create(const std::string& frameName, int beat, int textureKind);
 
-    explicit NoteObj(int beat);
     ~NoteObj() override;
     bool init() override;
 
@@ -55,6 +54,10 @@ public:
     int getImageID() const { return imageID; }
     void setEffectNames(const std::vector<std::string>& names) { effectNames = names; }
     const std::vector<std::string>& getEffectNames() const { return effectNames; }
+
+protected:
+    friend class eng::Creator;
+    explicit NoteObj(int noteBeat);
 
 private:
     int beat;  // the last note of the level has the level's last beat

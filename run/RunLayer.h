@@ -16,6 +16,9 @@ public:
     RunTally& tally() { return tally_; }
     const RunTally& tally() const { return tally_; }
 
+protected:
+    RunLayer() = default;
+
 private:
     LevelData level_;
     RunTally tally_;
@@ -30,4 +33,7 @@ public:
     bool isGamePaused() const override { return isPause; }
 
     bool isPause = false;
+
+protected:
+    PlayLayerBase() = default;
 };

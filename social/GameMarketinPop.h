@@ -12,6 +12,10 @@ public:
 
     int getPopType() const { return popType; }
 
+protected:
+    friend class eng::Creator;
+    GameMarketinPop() = default;
+
 private:
     int popType = 0;
 };

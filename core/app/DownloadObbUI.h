@@ -43,6 +43,10 @@ public:
     static void QueryResState(int n);
     static std::string getAssetPathFromOnDemand(int n);
 
+protected:
+    friend class eng::Creator;
+    DownloadObbUI() = default;
+
 private:
     bool toHeadphoneScene = false;
     eng::Node* loadRoot = nullptr;  // non-owning: widgets of the screen's own tree

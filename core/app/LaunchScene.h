@@ -18,4 +18,8 @@ public:
     bool init() override;
     // The expansion-file download screen is not opened from here.
     bool addDownObbUI();
+
+protected:
+    friend class eng::Creator;
+    LaunchScene() = default;
 };

@@ -33,11 +33,9 @@ void BaseLayer::setTouch(bool& flag, bool value, bool restore, float delay) {
 
 eng::Color4B BaseLayer::getUIColorByTarget(eng::Node* node, eng::Node* imageNode,
                                            const std::string& imageFile) {
-    eng::Image* image = new eng::Image();
-    image->initWithImageFile(imageFile);
-    eng::Color4B color = GameHelper::getImagePointRGB(GameHelper::nodeToParentSpace(imageNode, node), image);
-    image->release();
-    return color;
+    eng::Image image;  // read for this one look, not kept
+    image.initWithImageFile(imageFile);
+    return GameHelper::getImagePointRGB(GameHelper::nodeToParentSpace(imageNode, node), &image);
 }
 
 void BaseLayer::doPause(bool pauseSelf) {

@@ -54,13 +54,7 @@ void ActionInstant::step(float) {
 }
 
 Speed* Speed::create(ActionInterval* action, float speed) {
-    auto* made = new Speed();
-    if (!made->init(action, speed)) {
-        delete made;
-        return nullptr;
-    }
-    made->autorelease();
-    return made;
+    return createAutoreleased<Speed>(action, speed);
 }
 
 bool Speed::init(ActionInterval* action, float speed) {

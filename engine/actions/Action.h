@@ -104,6 +104,10 @@ public:
     void setSpeed(float speed) { speed_ = speed; }
     ActionInterval* getInnerAction() const { return inner_; }
 
+protected:
+    friend class Creator;
+    Speed() = default;
+
 private:
     ActionInterval* inner_ = nullptr;  // retained
     float speed_ = 1;

@@ -62,19 +62,8 @@ bool EaseRateAction::init(ActionInterval* action, float rate) {
     return ActionEase::init(action);
 }
 
-template <typename T>
-static T* makeRateEase(ActionInterval* action, float rate) {
-    auto* made = new T();
-    if (!made->init(action, rate)) {
-        delete made;
-        return nullptr;
-    }
-    made->autorelease();
-    return made;
-}
-
 EaseIn* EaseIn::create(ActionInterval* action, float rate) {
-    return makeRateEase<EaseIn>(action, rate);
+    return createAutoreleased<EaseIn>(action, rate);
 }
 EaseIn* EaseIn::clone() const {
     return create(inner_->clone(), rate_);
@@ -84,7 +73,7 @@ float EaseIn::ease(float t) const {
 }
 
 EaseOut* EaseOut::create(ActionInterval* action, float rate) {
-    return makeRateEase<EaseOut>(action, rate);
+    return createAutoreleased<EaseOut>(action, rate);
 }
 EaseOut* EaseOut::clone() const {
     return create(inner_->clone(), rate_);
@@ -94,7 +83,7 @@ float EaseOut::ease(float t) const {
 }
 
 EaseInOut* EaseInOut::create(ActionInterval* action, float rate) {
-    return makeRateEase<EaseInOut>(action, rate);
+    return createAutoreleased<EaseInOut>(action, rate);
 }
 EaseInOut* EaseInOut::clone() const {
     return create(inner_->clone(), rate_);
@@ -138,7 +127,7 @@ ENG_DEFINE_EASE(EaseBounceOut, { return bounceOut(t); })
 #undef ENG_DEFINE_EASE
 
 EaseElasticOut* EaseElasticOut::create(ActionInterval* action, float period) {
-    return makeRateEase<EaseElasticOut>(action, period);
+    return createAutoreleased<EaseElasticOut>(action, period);
 }
 
 bool EaseElasticOut::init(ActionInterval* action, float period) {

@@ -40,6 +40,10 @@ public:
     static EaseIn* create(ActionInterval* action, float rate);
     EaseIn* clone() const override;
     float ease(float t) const override;
+
+protected:
+    friend class Creator;
+    EaseIn() = default;
 };
 
 // t^(1/rate)
@@ -48,6 +52,10 @@ public:
     static EaseOut* create(ActionInterval* action, float rate);
     EaseOut* clone() const override;
     float ease(float t) const override;
+
+protected:
+    friend class Creator;
+    EaseOut() = default;
 };
 
 class EaseInOut : public EaseRateAction {
@@ -55,6 +63,10 @@ public:
     static EaseInOut* create(ActionInterval* action, float rate);
     EaseInOut* clone() const override;
     float ease(float t) const override;
+
+protected:
+    friend class Creator;
+    EaseInOut() = default;
 };
 
 #define ENG_DECLARE_EASE(Name)                           \
@@ -63,6 +75,10 @@ public:
         static Name* create(ActionInterval* action);     \
         Name* clone() const override;                    \
         float ease(float t) const override;              \
+                                                         \
+    protected:                                           \
+        friend class Creator;                            \
+        Name() = default;                                \
     };
 
 ENG_DECLARE_EASE(EaseSineIn)
@@ -85,6 +101,10 @@ public:
     bool init(ActionInterval* action, float period);
     EaseElasticOut* clone() const override;
     float ease(float t) const override;
+
+protected:
+    friend class Creator;
+    EaseElasticOut() = default;
 
 private:
     float period_ = 0.3f;

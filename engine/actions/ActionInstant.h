@@ -17,6 +17,10 @@ public:
     CallFunc* reverse() const override;
     void update(float t) override;
 
+protected:
+    friend class Creator;
+    CallFunc() = default;
+
 private:
     std::function<void()> function_;
 };
@@ -29,6 +33,10 @@ public:
     CallFuncN* clone() const override;
     CallFuncN* reverse() const override;
     void update(float t) override;
+
+protected:
+    friend class Creator;
+    CallFuncN() = default;
 
 private:
     std::function<void(Node*)> function_;
@@ -43,6 +51,10 @@ public:
     RemoveSelf* reverse() const override;
     void update(float t) override;
 
+protected:
+    friend class Creator;
+    RemoveSelf() = default;
+
 private:
     bool cleanup_ = true;
 };
@@ -54,6 +66,10 @@ public:
     Show* clone() const override;
     ActionInstant* reverse() const override;
     void update(float t) override;
+
+protected:
+    friend class Creator;
+    Show() = default;
 };
 
 class Hide : public ActionInstant {
@@ -63,6 +79,10 @@ public:
     Hide* clone() const override;
     ActionInstant* reverse() const override;
     void update(float t) override;
+
+protected:
+    friend class Creator;
+    Hide() = default;
 };
 
 class ToggleVisibility : public ActionInstant {
@@ -72,6 +92,10 @@ public:
     ToggleVisibility* clone() const override;
     ToggleVisibility* reverse() const override;
     void update(float t) override;
+
+protected:
+    friend class Creator;
+    ToggleVisibility() = default;
 };
 
 class Place : public ActionInstant {
@@ -80,6 +104,10 @@ public:
     bool init(const Vec2& position);
     Place* clone() const override;
     void update(float t) override;
+
+protected:
+    friend class Creator;
+    Place() = default;
 
 private:
     Vec2 position_;

@@ -31,6 +31,10 @@ public:
     void stop() override;
     void update(float t) override;
 
+protected:
+    friend class Creator;
+    Sequence() = default;
+
 private:
     std::vector<FiniteTimeAction*> actions_;  // retained
     std::vector<double> starts_;              // seconds into the sequence
@@ -56,6 +60,10 @@ public:
     void stop() override;
     void update(float t) override;
 
+protected:
+    friend class Creator;
+    Spawn() = default;
+
 private:
     std::vector<FiniteTimeAction*> actions_;  // retained
     std::vector<bool> finished_;
@@ -74,6 +82,10 @@ public:
     void stop() override;
     void update(float t) override;
     FiniteTimeAction* getInnerAction() const { return inner_; }
+
+protected:
+    friend class Creator;
+    Repeat() = default;
 
 private:
     FiniteTimeAction* inner_ = nullptr;  // retained
@@ -97,6 +109,10 @@ public:
     void step(float dt) override;
     ActionInterval* getInnerAction() const { return inner_; }
 
+protected:
+    friend class Creator;
+    RepeatForever() = default;
+
 private:
     ActionInterval* inner_ = nullptr;  // retained
 };
@@ -108,6 +124,10 @@ public:
     DelayTime* clone() const override;
     DelayTime* reverse() const override;
     void update(float) override {}
+
+protected:
+    friend class Creator;
+    DelayTime() = default;
 };
 
 class MoveBy : public ActionInterval {
@@ -120,6 +140,8 @@ public:
     void update(float t) override;
 
 protected:
+    friend class Creator;
+    MoveBy() = default;
     Vec2 delta_;
     Vec2 start_;
     Vec2 previous_;
@@ -132,6 +154,10 @@ public:
     MoveTo* clone() const override;
     MoveTo* reverse() const override { return nullptr; }
     void startWithTarget(Node* target) override;
+
+protected:
+    friend class Creator;
+    MoveTo() = default;
 
 private:
     Vec2 end_;
@@ -148,6 +174,8 @@ public:
     void update(float t) override;
 
 protected:
+    friend class Creator;
+    JumpBy() = default;
     Vec2 delta_;
     float height_ = 0;
     int jumps_ = 1;
@@ -162,6 +190,10 @@ public:
     JumpTo* clone() const override;
     JumpTo* reverse() const override { return nullptr; }
     void startWithTarget(Node* target) override;
+
+protected:
+    friend class Creator;
+    JumpTo() = default;
 
 private:
     Vec2 end_;
@@ -184,6 +216,8 @@ public:
     void update(float t) override;
 
 protected:
+    friend class Creator;
+    BezierBy() = default;
     BezierConfig config_;
     Vec2 start_;
     Vec2 previous_;
@@ -196,6 +230,10 @@ public:
     BezierTo* clone() const override;
     BezierTo* reverse() const override { return nullptr; }
     void startWithTarget(Node* target) override;
+
+protected:
+    friend class Creator;
+    BezierTo() = default;
 
 private:
     BezierConfig absolute_;
@@ -211,6 +249,8 @@ public:
     void update(float t) override;
 
 protected:
+    friend class Creator;
+    ScaleTo() = default;
     float toX_ = 1, toY_ = 1;        // as given: the scale (ScaleTo) or the factor (ScaleBy)
     float startX_ = 1, startY_ = 1;
     float finalX_ = 1, finalY_ = 1;  // where this run ends
@@ -224,6 +264,10 @@ public:
     ScaleBy* clone() const override;
     ScaleBy* reverse() const override;
     void startWithTarget(Node* target) override;
+
+protected:
+    friend class Creator;
+    ScaleBy() = default;
 };
 
 // Turns the shorter way to the given angle.
@@ -234,6 +278,10 @@ public:
     RotateTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
+
+protected:
+    friend class Creator;
+    RotateTo() = default;
 
 private:
     float end_ = 0;
@@ -250,6 +298,10 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
+protected:
+    friend class Creator;
+    RotateBy() = default;
+
 private:
     float delta_ = 0;
     float start_ = 0;
@@ -264,6 +316,8 @@ public:
     void update(float t) override;
 
 protected:
+    friend class Creator;
+    FadeTo() = default;
     uint8_t to_ = 255;
     uint8_t from_ = 255;
 };
@@ -273,6 +327,10 @@ public:
     static FadeIn* create(float duration);
     FadeIn* clone() const override;
     FadeTo* reverse() const override;
+
+protected:
+    friend class Creator;
+    FadeIn() = default;
 };
 
 class FadeOut : public FadeTo {
@@ -280,6 +338,10 @@ public:
     static FadeOut* create(float duration);
     FadeOut* clone() const override;
     FadeTo* reverse() const override;
+
+protected:
+    friend class Creator;
+    FadeOut() = default;
 };
 
 class TintTo : public ActionInterval {
@@ -290,6 +352,10 @@ public:
     TintTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
+
+protected:
+    friend class Creator;
+    TintTo() = default;
 
 private:
     Color3B to_;
@@ -304,6 +370,10 @@ public:
     TintBy* reverse() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
+
+protected:
+    friend class Creator;
+    TintBy() = default;
 
 private:
     int16_t deltaR_ = 0, deltaG_ = 0, deltaB_ = 0;
@@ -320,6 +390,10 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+
+protected:
+    friend class Creator;
+    Blink() = default;
 
 private:
     int blinks_ = 1;

@@ -55,9 +55,7 @@ bool AutoreleasePool::contains(const Ref* object) const {
 }
 
 Integer* Integer::create(int value) {
-    auto* boxed = new Integer(value);
-    boxed->autorelease();
-    return boxed;
+    return createWith<Integer>(NoSetUp(), value);
 }
 
 }  // namespace eng

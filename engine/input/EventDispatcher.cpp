@@ -94,10 +94,12 @@ EventListenerMouse* EventListenerMouse::clone() {
 
 EventListenerCustom* EventListenerCustom::create(const std::string& eventName,
                                                  std::function<void(EventCustom*)> callback) {
-    auto* listener = new EventListenerCustom(eventName);
-    listener->onCustomEvent = std::move(callback);
-    listener->autorelease();
-    return listener;
+    return createWith<EventListenerCustom>(
+        [&](EventListenerCustom& made) {
+            made.onCustomEvent = std::move(callback);
+            return made.init();
+        },
+        eventName);
 }
 
 EventListenerCustom* EventListenerCustom::clone() {

@@ -65,6 +65,8 @@ public:
     std::function<void(Touch*, Event*)> onTouchEnded;
     std::function<void(Touch*, Event*)> onTouchCancelled;
 
+protected:
+    friend class Creator;
     EventListenerTouchOneByOne() : EventListener(Type::TOUCH_ONE_BY_ONE, LISTENER_ID) {}
 
 private:
@@ -86,6 +88,8 @@ public:
     std::function<void(const std::vector<Touch*>&, Event*)> onTouchesEnded;
     std::function<void(const std::vector<Touch*>&, Event*)> onTouchesCancelled;
 
+protected:
+    friend class Creator;
     EventListenerTouchAllAtOnce() : EventListener(Type::TOUCH_ALL_AT_ONCE, LISTENER_ID) {}
 };
 
@@ -99,6 +103,8 @@ public:
     std::function<void(EventKeyboard::KeyCode, Event*)> onKeyPressed;
     std::function<void(EventKeyboard::KeyCode, Event*)> onKeyReleased;
 
+protected:
+    friend class Creator;
     EventListenerKeyboard() : EventListener(Type::KEYBOARD, LISTENER_ID) {}
 };
 
@@ -114,6 +120,8 @@ public:
     std::function<void(EventMouse*)> onMouseMove;
     std::function<void(EventMouse*)> onMouseScroll;
 
+protected:
+    friend class Creator;
     EventListenerMouse() : EventListener(Type::MOUSE, LISTENER_ID) {}
 };
 
@@ -125,6 +133,8 @@ public:
 
     std::function<void(EventCustom*)> onCustomEvent;
 
+protected:
+    friend class Creator;
     explicit EventListenerCustom(const std::string& eventName) : EventListener(Type::CUSTOM, eventName) {}
 };
 

@@ -41,13 +41,8 @@ GLView* GLView::create(const std::string& viewName) {
 }
 
 GLView* GLView::createWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor) {
-    auto* view = new GLView();
-    if (!view->init(viewName, Size(rect.size.width * frameZoomFactor, rect.size.height * frameZoomFactor))) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return createAutoreleased<GLView>(viewName,
+                                      Size(rect.size.width * frameZoomFactor, rect.size.height * frameZoomFactor));
 }
 
 bool GLView::init(const std::string& viewName, const Size& frameSize) {

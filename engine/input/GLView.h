@@ -35,6 +35,10 @@ public:
     void handleTouchesEnd(const std::vector<int>& ids, const std::vector<Vec2>& framePoints);
     void handleTouchesCancel(const std::vector<int>& ids, const std::vector<Vec2>& framePoints);
 
+protected:
+    friend class Creator;
+    GLView() = default;
+
 private:
     std::string viewName_;
     Size frameSize_{1136, 640};

@@ -13,9 +13,7 @@ AnimationCache* cacheInstance = nullptr;
 }
 
 Animation* Animation::create() {
-    auto* animation = new Animation();
-    animation->autorelease();
-    return animation;
+    return createWith<Animation>(NoSetUp());
 }
 
 Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit, int loops) {
@@ -95,13 +93,7 @@ void AnimationCache::removeAnimation(const std::string& name) {
 }
 
 Animate* Animate::create(Animation* animation) {
-    auto* action = new Animate();
-    if (!action->initWithAnimation(animation)) {
-        delete action;
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
+    return createWith<Animate>([&](Animate& made) { return made.initWithAnimation(animation); });
 }
 
 bool Animate::initWithAnimation(Animation* animation) {

@@ -36,8 +36,11 @@ public:
 
     Animation* clone() const;
 
-private:
+protected:
+    friend class Creator;
     Animation() = default;
+
+private:
     std::vector<SpriteFrame*> frames_;  // retained
     float delayPerUnit_ = 0;
     int loops_ = 1;
@@ -81,6 +84,10 @@ public:
     Animation* getAnimation() const { return animation_; }
     // The frame shown last (index into the animation's frames), -1 before the first.
     int getCurrentFrameIndex() const { return currentFrame_; }
+
+protected:
+    friend class Creator;
+    Animate() = default;
 
 private:
     void show(int index);

@@ -5,13 +5,7 @@ namespace eng {
 ClippingNode* ClippingNode::create() { return create(nullptr); }
 
 ClippingNode* ClippingNode::create(Node* stencil) {
-    auto* node = new ClippingNode();
-    if (!node->init(stencil)) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return createAutoreleased<ClippingNode>(stencil);
 }
 
 bool ClippingNode::init() { return init(nullptr); }

@@ -28,6 +28,7 @@ public:
     bool visitChildren(Renderer& renderer, const AffineTransform& nodeToCanvas) override;
 
 protected:
+    friend class Creator;
     ClippingNode() = default;
 
 private:

@@ -48,25 +48,15 @@ std::vector<float> lineWidths(const std::string& text, float fontSize, float max
     return widths;
 }
 
-Label* makeLabel() {
-    auto* label = new Label();
-    if (!label->init()) {
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
-}
-
 }  // namespace
 
 Label* Label::create() {
-    return makeLabel();
+    return createAutoreleased<Label>();
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
                                    const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
-    Label* label = makeLabel();
+    Label* label = create();
     if (!label) return nullptr;
     label->fontType_ = FontType::SYSTEM;
     label->fontName_ = font;
@@ -90,7 +80,7 @@ Label* Label::createWithBMFont(const std::string& fntFile, const std::string& te
         log("Label: no bitmap font \"%s\"", fntFile.c_str());
         return nullptr;
     }
-    Label* label = makeLabel();
+    Label* label = create();
     if (!label) return nullptr;
     label->fontType_ = FontType::BMFONT;
     label->fontName_ = fntFile;
@@ -104,7 +94,7 @@ Label* Label::createWithCharMap(const std::string& charMapFile, int itemWidth, i
         log("Label: no character map \"%s\"", charMapFile.c_str());
         return nullptr;
     }
-    Label* label = makeLabel();
+    Label* label = create();
     if (!label) return nullptr;
     label->fontType_ = FontType::CHARMAP;
     label->fontName_ = charMapFile;

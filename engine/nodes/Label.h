@@ -88,6 +88,10 @@ public:
     // The rough width of `text` at `fontSize` points, widest line.
     static float measureWidth(const std::string& text, float fontSize);
 
+protected:
+    friend class Creator;
+    Label() = default;
+
 private:
     void updateContent();
 

@@ -11,6 +11,10 @@ class Layer : public Node {
 public:
     static Layer* create();
     bool init() override;
+
+protected:
+    friend class Creator;
+    Layer() = default;
 };
 
 class LayerColor : public Layer {
@@ -32,6 +36,10 @@ public:
     BlendMode getBlendMode() const { return blendMode_; }
 
     void draw(Renderer& renderer, const AffineTransform& nodeToCanvas) override;
+
+protected:
+    friend class Creator;
+    LayerColor() = default;
 
 private:
     BlendMode blendMode_ = BlendMode::NORMAL;

@@ -40,6 +40,7 @@ public:
     void draw(Renderer& renderer, const AffineTransform& nodeToCanvas) override;
 
 protected:
+    friend class Creator;
     MotionStreak() = default;
 
 private:

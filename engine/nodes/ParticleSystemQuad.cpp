@@ -33,23 +33,12 @@ Color4F clamp01(const Color4F& c) {
 }  // namespace
 
 ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile) {
-    auto* system = new ParticleSystemQuad();
-    if (!system->initWithFile(plistFile)) {
-        delete system;
-        return nullptr;
-    }
-    system->autorelease();
-    return system;
+    return createWith<ParticleSystemQuad>([&](ParticleSystemQuad& made) { return made.initWithFile(plistFile); });
 }
 
 ParticleSystemQuad* ParticleSystemQuad::create(const ValueMap& dictionary) {
-    auto* system = new ParticleSystemQuad();
-    if (!system->initWithDictionary(dictionary, "")) {
-        delete system;
-        return nullptr;
-    }
-    system->autorelease();
-    return system;
+    return createWith<ParticleSystemQuad>(
+        [&](ParticleSystemQuad& made) { return made.initWithDictionary(dictionary, ""); });
 }
 
 ParticleSystem::~ParticleSystem() {

@@ -108,6 +108,7 @@ public:
     static ParticleSystemQuad* create(const ValueMap& dictionary);
 
 protected:
+    friend class Creator;
     ParticleSystemQuad() = default;
 };
 

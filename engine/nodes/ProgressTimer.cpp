@@ -9,13 +9,7 @@
 namespace eng {
 
 ProgressTimer* ProgressTimer::create(Sprite* sprite) {
-    auto* timer = new ProgressTimer();
-    if (!timer->initWithSprite(sprite)) {
-        delete timer;
-        return nullptr;
-    }
-    timer->autorelease();
-    return timer;
+    return createWith<ProgressTimer>([&](ProgressTimer& made) { return made.initWithSprite(sprite); });
 }
 
 bool ProgressTimer::initWithSprite(Sprite* sprite) {
@@ -81,10 +75,7 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& nodeToCanvas
 }
 
 ProgressFromTo* ProgressFromTo::create(float duration, float fromPercentage, float toPercentage) {
-    auto* action = new ProgressFromTo();
-    action->init(duration, fromPercentage, toPercentage);
-    action->autorelease();
-    return action;
+    return createAutoreleased<ProgressFromTo>(duration, fromPercentage, toPercentage);
 }
 
 bool ProgressFromTo::init(float duration, float fromPercentage, float toPercentage) {
@@ -104,11 +95,10 @@ void ProgressFromTo::update(float t) {
 }
 
 ProgressTo* ProgressTo::create(float duration, float toPercentage) {
-    auto* action = new ProgressTo();
-    action->init(duration, 0, toPercentage);
-    action->target_ = toPercentage;
-    action->autorelease();
-    return action;
+    return createWith<ProgressTo>([&](ProgressTo& made) {
+        made.target_ = toPercentage;
+        return made.init(duration, 0, toPercentage);
+    });
 }
 
 ProgressTo* ProgressTo::clone() const { return create(duration_, target_); }

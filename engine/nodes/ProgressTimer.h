@@ -42,6 +42,7 @@ public:
     void draw(Renderer& renderer, const AffineTransform& nodeToCanvas) override;
 
 protected:
+    friend class Creator;
     ProgressTimer() = default;
 
 private:
@@ -64,6 +65,8 @@ public:
     void update(float t) override;
 
 protected:
+    friend class Creator;
+    ProgressFromTo() = default;
     float from_ = 0, to_ = 0;
 };
 
@@ -73,6 +76,10 @@ public:
     ProgressTo* clone() const override;
     ProgressFromTo* reverse() const override { return nullptr; }
     void startWithTarget(Node* target) override;
+
+protected:
+    friend class Creator;
+    ProgressTo() = default;
 
 private:
     float target_ = 0;

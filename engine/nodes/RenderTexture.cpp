@@ -13,13 +13,7 @@
 namespace eng {
 
 RenderTexture* RenderTexture::create(int width, int height, Texture2D::PixelFormat, unsigned int) {
-    auto* texture = new RenderTexture();
-    if (!texture->initWithWidthAndHeight(width, height)) {
-        delete texture;
-        return nullptr;
-    }
-    texture->autorelease();
-    return texture;
+    return createWith<RenderTexture>([&](RenderTexture& made) { return made.initWithWidthAndHeight(width, height); });
 }
 
 bool RenderTexture::initWithWidthAndHeight(int width, int height) {

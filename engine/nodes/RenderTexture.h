@@ -55,6 +55,7 @@ public:
     }
 
 protected:
+    friend class Creator;
     RenderTexture() = default;
 
 private:

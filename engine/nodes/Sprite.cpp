@@ -13,13 +13,7 @@ namespace {
 
 template <typename... Args>
 Sprite* makeSprite(bool (Sprite::*initFunction)(Args...), Args... args) {
-    auto* sprite = new Sprite();
-    if (!(sprite->*initFunction)(args...)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return createWith<Sprite>([&](Sprite& sprite) { return (sprite.*initFunction)(args...); });
 }
 
 }  // namespace

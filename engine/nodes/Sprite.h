@@ -64,6 +64,10 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& nodeToCanvas) override;
 
+protected:
+    friend class Creator;
+    Sprite() = default;
+
 private:
     Texture2D* texture_ = nullptr;   // retained
     SpriteFrame* frame_ = nullptr;   // retained when shown from a frame

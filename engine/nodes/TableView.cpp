@@ -13,19 +13,13 @@ constexpr size_t kMaxFreedCells = 64;
 }
 
 TableViewCell* TableViewCell::create() {
-    auto* cell = new TableViewCell();
-    cell->init();
-    cell->autorelease();
-    return cell;
+    return createAutoreleased<TableViewCell>();
 }
 
 TableView* TableView::create(TableViewDataSource* dataSource, const Size& viewSize, Node* container) {
-    auto* table = new TableView();
-    if (!table->initWithViewSize(viewSize, container)) {
-        delete table;
-        return nullptr;
-    }
-    table->autorelease();
+    TableView* table =
+        createWith<TableView>([&](TableView& made) { return made.initWithViewSize(viewSize, container); });
+    if (!table) return nullptr;
     table->setDataSource(dataSource);
     table->reloadData();
     return table;

@@ -25,6 +25,10 @@ public:
     // Called when it leaves the view for the reuse queue.
     virtual void reset() { idx_ = INVALID_INDEX; }
 
+protected:
+    friend class Creator;
+    TableViewCell() = default;
+
 private:
     ptrdiff_t idx_ = INVALID_INDEX;
 };
@@ -98,6 +102,7 @@ public:
     bool visitChildren(Renderer& renderer, const AffineTransform& nodeToCanvas) override;
 
 protected:
+    friend class Creator;
     TableView() = default;
 
 private:

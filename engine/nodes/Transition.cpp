@@ -10,13 +10,7 @@
 namespace eng {
 
 TransitionScene* TransitionScene::create(float duration, Scene* scene) {
-    auto* made = new TransitionScene();
-    if (!made->initWithDuration(duration, scene)) {
-        delete made;
-        return nullptr;
-    }
-    made->autorelease();
-    return made;
+    return createWith<TransitionScene>([&](TransitionScene& made) { return made.initWithDuration(duration, scene); });
 }
 
 bool TransitionScene::initWithDuration(float duration, Scene* scene) {
@@ -99,13 +93,8 @@ TransitionFade* TransitionFade::create(float duration, Scene* scene) {
 }
 
 TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {
-    auto* made = new TransitionFade();
-    if (!made->initWithDuration(duration, scene, color)) {
-        delete made;
-        return nullptr;
-    }
-    made->autorelease();
-    return made;
+    return createWith<TransitionFade>(
+        [&](TransitionFade& made) { return made.initWithDuration(duration, scene, color); });
 }
 
 bool TransitionFade::initWithDuration(float duration, Scene* scene, const Color3B& color) {

@@ -28,6 +28,8 @@ public:
     void cleanup() override;
 
 protected:
+    friend class Creator;
+    TransitionScene() = default;
     // Called when the transition's time is over: the incoming scene takes its place.
     void finish();
     virtual void startTransition();
@@ -50,6 +52,8 @@ public:
     LayerColor* getFadeLayer() const { return fadeLayer_; }
 
 protected:
+    friend class Creator;
+    TransitionFade() = default;
     void startTransition() override;
 
 private:

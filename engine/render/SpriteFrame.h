@@ -22,7 +22,6 @@ public:
     static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated,
                                           const Vec2& offset, const Size& originalSize);
 
-    SpriteFrame() = default;
     ~SpriteFrame() override;
     bool init(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
               const Size& originalSize);
@@ -40,6 +39,10 @@ public:
     void setTexture(Texture2D* texture);
 
     SpriteFrame* clone() const;  // autoreleased
+
+protected:
+    friend class Creator;
+    SpriteFrame() = default;
 
 private:
     Texture2D* texture_ = nullptr;  // retained

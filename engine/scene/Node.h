@@ -28,8 +28,6 @@ public:
     static constexpr int INVALID_TAG = -1;
 
     static Node* create();
-    // Prefer create(): it runs init() and hands the node to the pool.
-    Node();
     virtual bool init();
     ~Node() override;
 
@@ -199,6 +197,8 @@ public:
     std::string getDescription() const;
 
 protected:
+    friend class Creator;
+    Node();
     void markTransformDirty() { transformDirty_ = true; }
     // Called after the content size or anchor changes (layouts, labels).
     virtual void onContentSizeChanged() {}

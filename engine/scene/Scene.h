@@ -17,6 +17,10 @@ public:
     virtual std::vector<Scene*> getScenesDrawnWithin() const { return {}; }
     // Whether this is a transition between two scenes, which enters and exits them itself.
     virtual bool isTransition() const { return false; }
+
+protected:
+    friend class Creator;
+    Scene() = default;
 };
 
 }  // namespace eng

@@ -22,9 +22,7 @@ void collectTags(Node* node, std::map<int, Node*>& out) {
 }  // namespace
 
 ActionTimelineData* ActionTimelineData::create(int actionTag) {
-    auto* data = new ActionTimelineData(actionTag);
-    data->autorelease();
-    return data;
+    return createWith<ActionTimelineData>(NoSetUp(), actionTag);
 }
 
 int ActionTimelineData::actionTagOf(const Node* node) {
@@ -33,9 +31,7 @@ int ActionTimelineData::actionTagOf(const Node* node) {
 }
 
 ActionTimeline* ActionTimeline::create() {
-    auto* timeline = new ActionTimeline();
-    timeline->autorelease();
-    return timeline;
+    return createWith<ActionTimeline>(NoSetUp());
 }
 
 ActionTimeline* ActionTimeline::clone() const {

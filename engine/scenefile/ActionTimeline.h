@@ -27,6 +27,7 @@ public:
     static int actionTagOf(const Node* node);
 
 protected:
+    friend class Creator;
     explicit ActionTimelineData(int tag) : actionTag_(tag) {}
 
 private:
@@ -121,8 +122,11 @@ public:
     void stop() override;
     void step(float dt) override;
 
-private:
+protected:
+    friend class Creator;
     ActionTimeline() = default;
+
+private:
     void start(int startIndex, int endIndex, int currentIndex, bool loop);
     void fireEvents(double fromExclusive, double toInclusive);
     void applyKeys(double frame);

@@ -381,9 +381,7 @@ private:
 }  // namespace
 
 SceneNodeData* SceneNodeData::create(int actionTag) {
-    auto* data = new SceneNodeData(actionTag);
-    data->autorelease();
-    return data;
+    return createWith<SceneNodeData>(NoSetUp(), actionTag);
 }
 
 Node* CSLoader::createNode(const std::string& filename) {

@@ -20,7 +20,8 @@ public:
     SceneLayout layout;
     const SceneLayout* getSceneLayout() const override { return hasLayout ? &layout : nullptr; }
 
-private:
+protected:
+    friend class Creator;
     explicit SceneNodeData(int tag) : ActionTimelineData(tag) {}
 };
 

@@ -47,46 +47,46 @@ Atlas* Atlas::createFromFile(const std::string& file) {
 }
 
 Atlas* Atlas::createFromString(const std::string& text, const std::string& nameForLog) {
-    auto* atlas = new Atlas();
-    atlas->file_ = nameForLog;
-    std::istringstream in(text);
-    std::string raw;
-    bool pageStarts = true;  // a blank line (or the start) opens a new page
-    while (std::getline(in, raw)) {
-        std::string line = trim(raw);
-        if (line.empty()) {
-            pageStarts = true;
-            continue;
+    return createWith<Atlas>([&](Atlas& made) {
+        Atlas* atlas = &made;
+        atlas->file_ = nameForLog;
+        std::istringstream in(text);
+        std::string raw;
+        bool pageStarts = true;  // a blank line (or the start) opens a new page
+        while (std::getline(in, raw)) {
+            std::string line = trim(raw);
+            if (line.empty()) {
+                pageStarts = true;
+                continue;
+            }
+            std::string key, value;
+            bool indented = raw[0] == ' ' || raw[0] == '\t';
+            if (pageStarts) {
+                atlas->pages_.push_back(Page{line, Size()});
+                pageStarts = false;
+            } else if (!indented && splitProperty(line, key, value)) {
+                // A page's own properties; only its size matters here.
+                if (key == "size") pair(value, atlas->pages_.back().size.width, atlas->pages_.back().size.height);
+            } else if (!indented) {
+                Region region;
+                region.name = line;
+                region.page = static_cast<int>(atlas->pages_.size()) - 1;
+                atlas->regions_.push_back(region);
+            } else if (!atlas->regions_.empty() && splitProperty(line, key, value)) {
+                Region& region = atlas->regions_.back();
+                if (key == "rotate") region.rotated = value == "true" || value == "90";
+                if (key == "xy") pair(value, region.rect.origin.x, region.rect.origin.y);
+                if (key == "size") pair(value, region.rect.size.width, region.rect.size.height);
+                if (key == "orig") pair(value, region.originalSize.width, region.originalSize.height);
+                if (key == "offset") pair(value, region.offset.x, region.offset.y);
+            }
         }
-        std::string key, value;
-        bool indented = raw[0] == ' ' || raw[0] == '\t';
-        if (pageStarts) {
-            atlas->pages_.push_back(Page{line, Size()});
-            pageStarts = false;
-        } else if (!indented && splitProperty(line, key, value)) {
-            // A page's own properties; only its size matters here.
-            if (key == "size") pair(value, atlas->pages_.back().size.width, atlas->pages_.back().size.height);
-        } else if (!indented) {
-            Region region;
-            region.name = line;
-            region.page = static_cast<int>(atlas->pages_.size()) - 1;
-            atlas->regions_.push_back(region);
-        } else if (!atlas->regions_.empty() && splitProperty(line, key, value)) {
-            Region& region = atlas->regions_.back();
-            if (key == "rotate") region.rotated = value == "true" || value == "90";
-            if (key == "xy") pair(value, region.rect.origin.x, region.rect.origin.y);
-            if (key == "size") pair(value, region.rect.size.width, region.rect.size.height);
-            if (key == "orig") pair(value, region.originalSize.width, region.originalSize.height);
-            if (key == "offset") pair(value, region.offset.x, region.offset.y);
+        if (atlas->pages_.empty()) {
+            log("atlas \"%s\": no page", nameForLog.c_str());
+            return false;
         }
-    }
-    if (atlas->pages_.empty()) {
-        log("atlas \"%s\": no page", nameForLog.c_str());
-        delete atlas;
-        return nullptr;
-    }
-    atlas->autorelease();
-    return atlas;
+        return true;
+    });
 }
 
 const Atlas::Region* Atlas::findRegion(const std::string& name) const {

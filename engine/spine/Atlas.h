@@ -38,8 +38,11 @@ public:
     // Null when no region has that name.
     const Region* findRegion(const std::string& name) const;
 
-private:
+protected:
+    friend class eng::Creator;
     Atlas() = default;
+
+private:
     std::string file_;
     std::vector<Page> pages_;
     std::vector<Region> regions_;

@@ -28,13 +28,7 @@ SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& skel
 }
 
 SkeletonAnimation* SkeletonAnimation::createWithData(SkeletonData* data) {
-    auto* node = new SkeletonAnimation();
-    if (!node->initWithData(data)) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return createWith<SkeletonAnimation>([&](SkeletonAnimation& made) { return made.initWithData(data); });
 }
 
 bool SkeletonAnimation::initWithData(SkeletonData* data) {

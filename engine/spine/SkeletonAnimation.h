@@ -68,6 +68,7 @@ public:
     void draw(Renderer& renderer, const AffineTransform& nodeToCanvas) override;
 
 protected:
+    friend class eng::Creator;
     SkeletonAnimation() = default;
 
 private:

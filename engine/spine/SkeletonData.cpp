@@ -107,8 +107,7 @@ SkeletonData* SkeletonData::createFromJsonString(const std::string& json, float 
         log("skeleton \"%s\": no bones", nameForLog.c_str());
         return nullptr;
     }
-    auto* data = new SkeletonData();
-    data->autorelease();
+    auto* data = createWith<SkeletonData>(NoSetUp());
     data->file = nameForLog;
     data->size = Size(root["skeleton"].get("width", 0).asFloat() * scale,
                       root["skeleton"].get("height", 0).asFloat() * scale);

@@ -85,6 +85,10 @@ public:
     const Skin* findSkin(const std::string& name) const;
     const Skin* getDefaultSkin() const { return findSkin("default"); }
     const AnimationData* findAnimation(const std::string& name) const;
+
+protected:
+    friend class eng::Creator;
+    SkeletonData() = default;
 };
 
 struct Slot {

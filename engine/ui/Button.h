@@ -65,6 +65,8 @@ public:
     Size getVirtualRendererSize() const override;
 
 protected:
+    friend class eng::Creator;
+    Button() = default;
     Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;
     void onPressStateChangedToNormal() override;

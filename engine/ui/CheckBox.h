@@ -37,6 +37,8 @@ public:
     Scale9Sprite* getFrontCrossRenderer() const { return cross_; }
 
 protected:
+    friend class eng::Creator;
+    CheckBox() = default;
     Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;
     void releaseUpEvent() override;
@@ -89,6 +91,8 @@ public:
     void onTouchCancelled(Touch* touch, Event* event) override;
 
 protected:
+    friend class eng::Creator;
+    Slider() = default;
     Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;
     void onSizeChanged() override;

@@ -32,13 +32,7 @@ EditBox* EditBox::create(const Size& size, const std::string& normalImage, Textu
 }
 
 EditBox* EditBox::create(const Size& size, Node* background) {
-    auto* box = new EditBox();
-    if (!box->initWithSize(size, background)) {
-        delete box;
-        return nullptr;
-    }
-    box->autorelease();
-    return box;
+    return createWith<EditBox>([&](EditBox& made) { return made.initWithSize(size, background); });
 }
 
 bool EditBox::initWithSize(const Size& size, Node* background) {

@@ -79,6 +79,7 @@ public:
     void draw(Renderer& renderer, const AffineTransform& nodeToCanvas) override;
 
 protected:
+    friend class eng::Creator;
     EditBox() = default;
     void releaseUpEvent() override;
 

@@ -30,6 +30,8 @@ public:
     Size getVirtualRendererSize() const override;
 
 protected:
+    friend class eng::Creator;
+    ImageView() = default;
     Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;
     void onSizeChanged() override;
@@ -69,6 +71,8 @@ public:
     Node* getVirtualRenderer() override;
 
 protected:
+    friend class eng::Creator;
+    LoadingBar() = default;
     Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;
     void onSizeChanged() override;

@@ -60,6 +60,8 @@ public:
     void requestDoLayout() { doLayout(); }
 
 protected:
+    friend class eng::Creator;
+    Layout() = default;
     Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;
     void onSizeChanged() override;

@@ -10,13 +10,7 @@ namespace eng::ui {
 namespace {
 template <typename Init>
 Scale9Sprite* make(Init init) {
-    auto* sprite = new Scale9Sprite();
-    if (!init(sprite)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return createWith<Scale9Sprite>([&](Scale9Sprite& sprite) { return init(&sprite); });
 }
 }  // namespace
 

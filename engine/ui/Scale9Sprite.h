@@ -47,6 +47,10 @@ public:
     // Takes over `model`'s picture, slicing, size and look (for widget copies).
     void copyLook(Scale9Sprite* model);
 
+protected:
+    friend class eng::Creator;
+    Scale9Sprite() = default;
+
 private:
     void rememberOriginalSize();
 

@@ -84,6 +84,8 @@ public:
     void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) override;
 
 protected:
+    friend class eng::Creator;
+    ScrollView() = default;
     Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;
     void copyClonedWidgetChildren(Widget* model) override;
@@ -150,6 +152,8 @@ public:
     void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) override;
 
 protected:
+    friend class eng::Creator;
+    ListView() = default;
     Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;
     void copyClonedWidgetChildren(Widget* model) override;
@@ -194,6 +198,8 @@ public:
     using ScrollView::addEventListener;
 
 protected:
+    friend class eng::Creator;
+    PageView() = default;
     Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;
     void copyClonedWidgetChildren(Widget* model) override;

@@ -45,6 +45,8 @@ public:
     Size getVirtualRendererSize() const override;
 
 protected:
+    friend class eng::Creator;
+    Text() = default;
     Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;
     void onSizeChanged() override;
@@ -74,6 +76,8 @@ public:
     Node* getVirtualRenderer() override { return label_ ? static_cast<Node*>(label_) : this; }
 
 protected:
+    friend class eng::Creator;
+    TextAtlas() = default;
     Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;
     Size getContentNaturalSize() const override;
@@ -99,6 +103,8 @@ public:
     Node* getVirtualRenderer() override { return label_ ? static_cast<Node*>(label_) : this; }
 
 protected:
+    friend class eng::Creator;
+    TextBMFont() = default;
     Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;
     Size getContentNaturalSize() const override;
@@ -154,6 +160,8 @@ public:
     Node* getVirtualRenderer() override { return label_; }
 
 protected:
+    friend class eng::Creator;
+    TextField() = default;
     Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;
     void releaseUpEvent() override;

@@ -16,13 +16,7 @@ void WebView::setLoadOutcome(LoadOutcome value) { outcome = value; }
 WebView::LoadOutcome WebView::getLoadOutcome() { return outcome; }
 
 WebView* WebView::create() {
-    auto* view = new WebView();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return createAutoreleased<WebView>();
 }
 
 bool WebView::init() {

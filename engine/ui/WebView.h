@@ -64,6 +64,7 @@ public:
     void draw(Renderer& renderer, const AffineTransform& nodeToCanvas) override;
 
 protected:
+    friend class eng::Creator;
     WebView() = default;
 
 private:

@@ -105,6 +105,8 @@ public:
     Widget* clone();
 
 protected:
+    friend class eng::Creator;
+    Widget() = default;
     // Each kind makes an empty widget of its own kind and copies what it adds to its base;
     // `model` is always of the same kind.
     virtual Widget* createCloneInstance();

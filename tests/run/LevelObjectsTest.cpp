@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/scene/Node.h"
 #include "engine/base/Ref.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "run/MapObj.h"
 #include "run/NoteObj.h"
 #include "run/RoleShapes.h"
@@ -14,6 +17,10 @@
 namespace {
 
 using Points = std::vector<eng::Vec2>;
+
+// Pieces and notes are made by create only.
+static_assert(!std::is_constructible_v<MapObj, int, int, std::string>);
+static_assert(!std::is_constructible_v<NoteObj, int>);
 
 class LevelObjectsTest : public testing_support::Harness {
 protected:
@@ -125,6 +132,21 @@ TEST_F(LevelObjectsTest, CloneIsTheSamePieceFromItsImageFileNearby) {
 
     MapObj* fromFrame = MapObj::create("barrier_1_2.png", 2, 1, 1);
     EXPECT_EQ(fromFrame->clone(), nullptr) << "a sheet frame name is no image file";
+}
+
+TEST_F(LevelObjectsTest, PieceFromATextureIsAutoreleasedAndNeedsOne) {
+    eng::Texture2D* texture = eng::TextureCache::getInstance()->addImage("res/image/start_water.png");
+    ASSERT_NE(texture, nullptr);
+    MapObj* piece = MapObj::createWithTexture(texture, 5, 7);
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->getType(), 5);
+    EXPECT_EQ(piece->getImageID(), 7);
+    EXPECT_EQ(piece->getFileName(), "");
+    EXPECT_EQ(piece->getTexture(), texture);
+    EXPECT_TRUE(eng::AutoreleasePool::getInstance()->contains(piece));
+    EXPECT_EQ(piece->getReferenceCount(), 1u) << "the pool's reference only";
+
+    EXPECT_EQ(MapObj::createWithTexture(nullptr, 5, 7), nullptr);
 }
 
 TEST_F(LevelObjectsTest, NewNoteHasItsDefaults) {

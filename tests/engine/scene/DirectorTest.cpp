@@ -40,10 +40,7 @@ protected:
     };
 
     eng::Scene* scene(const std::string& name) {
-        auto* made = new LoggingScene(&log, name);
-        made->init();
-        made->autorelease();
-        return made;
+        return eng::create<LoggingScene>(&log, name);
     }
     std::vector<std::string> log;  // outlives the scenes, which go in TearDown
 };

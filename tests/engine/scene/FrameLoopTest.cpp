@@ -23,12 +23,11 @@ protected:
 class RecordingNode : public eng::Node {
 public:
     static RecordingNode* create(std::vector<std::string>* log, const std::string& name) {
-        auto* node = new RecordingNode();
-        node->log_ = log;
-        node->setName(name);
-        node->init();
-        node->autorelease();
-        return node;
+        return eng::createWith<RecordingNode>([&](RecordingNode& node) {
+            node.log_ = log;
+            node.setName(name);
+            return node.init();
+        });
     }
     void onEnter() override {
         eng::Node::onEnter();
