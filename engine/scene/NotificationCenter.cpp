@@ -1,23 +1,16 @@
 #include "engine/scene/NotificationCenter.h"
 
 #include <algorithm>
-#include <memory>
+
+#include "engine/base/Singleton.h"
 
 namespace eng {
-namespace {
-std::unique_ptr<NotificationCenter>& instance() {
-    static std::unique_ptr<NotificationCenter> center;
-    return center;
-}
-}  // namespace
 
 NotificationCenter* NotificationCenter::getInstance() {
-    auto& center = instance();
-    if (!center) center = std::make_unique<NotificationCenter>();
-    return center.get();
+    return Singleton<NotificationCenter>::get([] { return new NotificationCenter(); });
 }
 
-void NotificationCenter::destroyInstance() { instance().reset(); }
+void NotificationCenter::destroyInstance() { delete Singleton<NotificationCenter>::take(); }
 
 void NotificationCenter::addObserver(void* target, Callback callback, const std::string& name, Ref* sender) {
     if (hasObserver(target, name)) return;
