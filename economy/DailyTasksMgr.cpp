@@ -13,12 +13,12 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/base/Singleton.h"
 
 using table_rows::toInt;
 
 namespace {
 
-DailyTasksMgr* g_instance = nullptr;
 constexpr int kTaskCount = 3;
 constexpr const char* kFlagPrefix = "NEWCOMPLETE_";
 
@@ -63,18 +63,14 @@ int counter(const DailyTaskCfg& row, const std::string& name) {
 }  // namespace
 
 DailyTasksMgr* DailyTasksMgr::getInstance() {
-    if (!g_instance) {
-        g_instance = new DailyTasksMgr();
-        // Restoring asks the save data, which may ask this manager for table rows.
-        g_instance->restoreOrDrawTasks();
-    }
-    return g_instance;
+    if (DailyTasksMgr* existing = eng::Singleton<DailyTasksMgr>::peek()) return existing;
+    DailyTasksMgr* made = eng::Singleton<DailyTasksMgr>::get([] { return new DailyTasksMgr(); });
+    // Restoring asks the save data, which may ask this manager for table rows.
+    made->restoreOrDrawTasks();
+    return made;
 }
 
-void DailyTasksMgr::destroyInstance() {
-    delete g_instance;
-    g_instance = nullptr;
-}
+void DailyTasksMgr::destroyInstance() { delete eng::Singleton<DailyTasksMgr>::take(); }
 
 DailyTasksMgr::DailyTasksMgr() { loadTable(); }
 

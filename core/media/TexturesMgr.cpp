@@ -7,13 +7,15 @@
 #include "engine/scene/NotificationCenter.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/base/Singleton.h"
 
 using PixelFormat = eng::Texture2D::PixelFormat;
 
 TexturesMgr* TexturesMgr::getInstance() {
-    static TexturesMgr* instance = new TexturesMgr();
-    return instance;
+    return eng::Singleton<TexturesMgr>::get([] { return new TexturesMgr(); });
 }
+
+void TexturesMgr::destroyInstance() { delete eng::Singleton<TexturesMgr>::take(); }
 
 TexturesMgr::TexturesMgr() {
     Csv csv = EncryptUtil::loadCsv("textures.csv", true, false);
@@ -24,6 +26,11 @@ TexturesMgr::TexturesMgr() {
         def.Format = table_rows::toText(row["Format"]);
         defs_.push_back(def);
     });
+}
+
+TexturesMgr::~TexturesMgr() {
+    // The image under way must not call back into a freed manager.
+    if (isLoading_ && !queue_.empty()) eng::TextureCache::getInstance()->unbindImageAsync(queue_.front().ID + ".png");
 }
 
 TexturesMgr::TextureDef TexturesMgr::getDef(std::string id) const {

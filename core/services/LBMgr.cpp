@@ -5,6 +5,7 @@
 #include "core/services/KTPlayMgr.h"
 #include "core/data/TableRows.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/base/Singleton.h"
 
 using table_rows::toInt;
 using table_rows::toText;
@@ -14,9 +15,10 @@ const char kLastRankKey[] = "KEY_LAST_MY_RANK";
 }
 
 LBMgr* LBMgr::getInstance() {
-    static LBMgr* instance = new LBMgr();
-    return instance;
+    return eng::Singleton<LBMgr>::get([] { return new LBMgr(); });
 }
+
+void LBMgr::destroyInstance() { delete eng::Singleton<LBMgr>::take(); }
 
 LBMgr::LBMgr() {
     Csv csv = EncryptUtil::loadCsv("csv/lb.csv", true, false);

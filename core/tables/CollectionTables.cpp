@@ -3,6 +3,7 @@
 #include "core/data/EncryptUtil.h"
 #include "core/ui/GameHelper.h"
 #include "core/data/TableRows.h"
+#include "engine/base/Singleton.h"
 
 using table_rows::toInt;
 using table_rows::toText;
@@ -29,9 +30,10 @@ void deleteAll(std::vector<Record*>& records) {
 // ---- RaffleRewardsMsg ----
 
 RaffleRewardsMsg* RaffleRewardsMsg::getInstance() {
-    static RaffleRewardsMsg* instance = new RaffleRewardsMsg();
-    return instance;
+    return eng::Singleton<RaffleRewardsMsg>::get([] { return new RaffleRewardsMsg(); });
 }
+
+void RaffleRewardsMsg::destroyInstance() { delete eng::Singleton<RaffleRewardsMsg>::take(); }
 
 RaffleRewardsMsg::RaffleRewardsMsg() {
     Csv csv = EncryptUtil::loadCsv("raffleRewards.csv", true, false);
@@ -76,9 +78,10 @@ std::string RaffleRewardsMsg::getLevelImageName(int levelId) const {
 // ---- RafflePriceInfoMsg ----
 
 RafflePriceInfoMsg* RafflePriceInfoMsg::getInstance() {
-    static RafflePriceInfoMsg* instance = new RafflePriceInfoMsg();
-    return instance;
+    return eng::Singleton<RafflePriceInfoMsg>::get([] { return new RafflePriceInfoMsg(); });
 }
+
+void RafflePriceInfoMsg::destroyInstance() { delete eng::Singleton<RafflePriceInfoMsg>::take(); }
 
 RafflePriceInfoMsg::RafflePriceInfoMsg() {
     Csv csv = EncryptUtil::loadCsv("rafflePriceInfo.csv", true, false);
@@ -101,9 +104,10 @@ RafflePriceInfoMsg::RaffleInfo* RafflePriceInfoMsg::getRaffleInfo(int way) const
 // ---- RoleCollectionMsg ----
 
 RoleCollectionMsg* RoleCollectionMsg::getInstance() {
-    static RoleCollectionMsg* instance = new RoleCollectionMsg();
-    return instance;
+    return eng::Singleton<RoleCollectionMsg>::get([] { return new RoleCollectionMsg(); });
 }
+
+void RoleCollectionMsg::destroyInstance() { delete eng::Singleton<RoleCollectionMsg>::take(); }
 
 RoleCollectionMsg::RoleCollectionMsg() {
     Csv csv = EncryptUtil::loadCsv("roleCollection.csv", true, false);
@@ -132,9 +136,10 @@ RoleCollectionMsg::RoleCollectionInfo* RoleCollectionMsg::getRoleCollectionInfo(
 // ---- LevelCollectionMsg ----
 
 LevelCollectionMsg* LevelCollectionMsg::getInstance() {
-    static LevelCollectionMsg* instance = new LevelCollectionMsg();
-    return instance;
+    return eng::Singleton<LevelCollectionMsg>::get([] { return new LevelCollectionMsg(); });
 }
+
+void LevelCollectionMsg::destroyInstance() { delete eng::Singleton<LevelCollectionMsg>::take(); }
 
 LevelCollectionMsg::LevelCollectionMsg() {
     Csv csv = EncryptUtil::loadCsv("levelCollection.csv", true, false);
@@ -164,9 +169,10 @@ LevelCollectionMsg::LevelCollectionInfo* LevelCollectionMsg::getLevelCollectionI
 // ---- RaffleTypeProbMsg ----
 
 RaffleTypeProbMsg* RaffleTypeProbMsg::getInstance() {
-    static RaffleTypeProbMsg* instance = new RaffleTypeProbMsg();
-    return instance;
+    return eng::Singleton<RaffleTypeProbMsg>::get([] { return new RaffleTypeProbMsg(); });
 }
+
+void RaffleTypeProbMsg::destroyInstance() { delete eng::Singleton<RaffleTypeProbMsg>::take(); }
 
 RaffleTypeProbMsg::RaffleTypeProbMsg() {
     Csv csv = EncryptUtil::loadCsv("raffleTypeProb.csv", true, false);

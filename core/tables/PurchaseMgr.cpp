@@ -3,14 +3,16 @@
 #include "core/data/EncryptUtil.h"
 #include "core/data/TableRows.h"
 #include "engine/platform/JniHelper.h"
+#include "engine/base/Singleton.h"
 
 using table_rows::toInt;
 using table_rows::toText;
 
 PurchaseMgr* PurchaseMgr::getInstance() {
-    static PurchaseMgr* instance = new PurchaseMgr();
-    return instance;
+    return eng::Singleton<PurchaseMgr>::get([] { return new PurchaseMgr(); });
 }
+
+void PurchaseMgr::destroyInstance() { delete eng::Singleton<PurchaseMgr>::take(); }
 
 PurchaseMgr::PurchaseMgr() {
     Csv csv = EncryptUtil::loadCsv("purchase.csv", true, true);
