@@ -53,6 +53,7 @@ eng::EventDispatcher* dispatcher() {
 eng::Vec2 toView(const eng::Vec2& scenePoint) {
     return eng::Director::getInstance()->convertToUI(scenePoint);
 }
+
 // Every singleton and process-wide setting of the engine and the game, back to what a fresh
 // process has, so that cases do not depend on the ones run before them.
 void resetProcessState() {
