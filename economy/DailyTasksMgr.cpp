@@ -10,10 +10,10 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/base/Singleton.h"
 
 namespace {
 
-DailyTasksMgr* g_instance = nullptr;
 constexpr int kTaskCount = 3;
 constexpr const char* kFlagPrefix = "NEWCOMPLETE_";
 
@@ -58,18 +58,15 @@ int counter(const DailyTaskCfg& row, const std::string& name) {
 }  // namespace
 
 DailyTasksMgr* DailyTasksMgr::getInstance() {
-    if (!g_instance) {
-        g_instance = new DailyTasksMgr();
-        // Restoring asks the save data; the instance is in place first, so nothing it reaches
-        // makes a second one.
-        g_instance->restoreOrDrawTasks();
-    }
-    return g_instance;
+    if (DailyTasksMgr* existing = eng::Singleton<DailyTasksMgr>::peek()) return existing;
+    DailyTasksMgr* made = eng::Singleton<DailyTasksMgr>::get([] { return new DailyTasksMgr(); });
+    // Restoring asks the save data, which may ask this manager for table rows.
+    made->restoreOrDrawTasks();
+    return made;
 }
 
 void DailyTasksMgr::destroyInstance() {
-    delete g_instance;
-    g_instance = nullptr;
+    delete eng::Singleton<DailyTasksMgr>::take();
     DailyTaskTable::destroyInstance();
 }
 

@@ -1,6 +1,6 @@
 #include "run/obstacleVertexMgr.h"
 
-#include <memory>
+#include <cstdlib>
 #include <optional>
 
 #include <json/json.h>
@@ -10,16 +10,12 @@
 #include "core/data/TableRows.h"
 #include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 
 namespace {
 
 const char* const kTable = "obstacleVertex.csv";
 const char* const kPointColumns[] = {"point1", "point2", "point3", "point4"};
-
-std::unique_ptr<obstacleVertexMgr>& instance() {
-    static std::unique_ptr<obstacleVertexMgr> mgr;
-    return mgr;
-}
 
 // A point cell is a JSON object such as {"x":12,"y":40}; whatever is missing or unreadable
 // counts as 0, so a broken cell still gives a point.
@@ -36,13 +32,10 @@ eng::Vec2 pointOf(const std::string& cell) {
 }  // namespace
 
 obstacleVertexMgr* obstacleVertexMgr::getInstance() {
-    if (!instance()) {
-        instance().reset(new obstacleVertexMgr());
-    }
-    return instance().get();
+    return eng::Singleton<obstacleVertexMgr>::get([] { return new obstacleVertexMgr(); });
 }
 
-void obstacleVertexMgr::destroyInstance() { instance().reset(); }
+void obstacleVertexMgr::destroyInstance() { delete eng::Singleton<obstacleVertexMgr>::take(); }
 
 obstacleVertexMgr::obstacleVertexMgr() { load(kTable); }
 

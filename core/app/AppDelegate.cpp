@@ -56,6 +56,11 @@ AppDelegate::~AppDelegate() {
 
 AppDelegate* AppDelegate::getInstance() { return gInstance; }
 
+void AppDelegate::destroyInstance() {
+    delete gInstance;  // the destructor forgets it
+    gContextAttrs = {};
+}
+
 void AppDelegate::initGLContextAttrs() { gContextAttrs = {8, 8, 8, 8, 24, 8}; }
 
 const GLContextAttrs& AppDelegate::getGLContextAttrs() { return gContextAttrs; }

@@ -22,8 +22,12 @@ public:
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
 
-    // The one instance, or null before the start-up entry made it.
+    // The one instance, or null before the start-up entry made it. Not made on demand: the
+    // start-up entry (or a test) makes it, and it stands for itself from its constructor on.
     static AppDelegate* getInstance();
+    // Frees the instance, if any, and forgets the context attributes, as before the start-up
+    // entry ran (tests; the game never does).
+    static void destroyInstance();
 
     void initGLContextAttrs();
     static const GLContextAttrs& getGLContextAttrs();

@@ -16,11 +16,13 @@
 #include "core/ui/EventNames.h"
 #include "engine/base/Log.h"
 #include "engine/scene/NotificationCenter.h"
+#include "engine/base/Singleton.h"
 
 __Framework* __Framework::getInstance() {
-    static __Framework* instance = new __Framework();
-    return instance;
+    return eng::Singleton<__Framework>::get([] { return new __Framework(); });
 }
+
+void __Framework::destroyInstance() { delete eng::Singleton<__Framework>::take(); }
 
 void __Framework::init() {
     __Platform::init();

@@ -4,6 +4,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/spine/SkeletonAnimation.h"
+#include "engine/base/Singleton.h"
 
 namespace {
 
@@ -22,13 +23,17 @@ eng::spine::SkeletonAnimation* loadSkeleton(const std::string& base) {
 }  // namespace
 
 GameGirlAnimation* GameGirlAnimation::getInstance() {
-    static GameGirlAnimation* instance = [] {
+    return eng::Singleton<GameGirlAnimation>::get([] {
         auto* made = new GameGirlAnimation();
         made->visibleSize = eng::Director::getInstance()->getVisibleSize();
         made->init();
         return made;
-    }();
-    return instance;
+    });
+}
+
+void GameGirlAnimation::destroyInstance() {
+    // A node: its own reference goes, and anyone still holding it keeps it.
+    if (GameGirlAnimation* instance = eng::Singleton<GameGirlAnimation>::take()) instance->release();
 }
 
 GameGirlAnimation::~GameGirlAnimation() { releaseAnimation(); }

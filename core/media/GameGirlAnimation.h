@@ -20,6 +20,9 @@ public:
     static constexpr int kSlotCount = 25;
 
     static GameGirlAnimation* getInstance();
+    // Drops the instance and its slots; the next getInstance makes a fresh one (tests; the
+    // game never does).
+    static void destroyInstance();
 
     // A new, autoreleased skeleton of role 1..10 at scale 0.6 looping its standing animation;
     // null (with a log line) for another id or a role whose skeleton file is missing.

@@ -10,10 +10,10 @@
 #include "engine/platform/Device.h"
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/base/Singleton.h"
 
 namespace {
 
-SoundMgr* g_instance = nullptr;
 constexpr const char* kTableName = "sound.csv";
 constexpr float kVibrationSeconds = 0.5f;
 
@@ -28,14 +28,10 @@ void flipSwitch(const char* key) {
 }  // namespace
 
 SoundMgr* SoundMgr::getInstance() {
-    if (!g_instance) g_instance = new SoundMgr();
-    return g_instance;
+    return eng::Singleton<SoundMgr>::get([] { return new SoundMgr(); });
 }
 
-void SoundMgr::destroyInstance() {
-    delete g_instance;
-    g_instance = nullptr;
-}
+void SoundMgr::destroyInstance() { delete eng::Singleton<SoundMgr>::take(); }
 
 SoundMgr::SoundMgr() { loadTable(); }
 

@@ -8,13 +8,15 @@
 #include "engine/scene/NotificationCenter.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/base/Singleton.h"
 
 using PixelFormat = eng::Texture2D::PixelFormat;
 
 TexturesMgr* TexturesMgr::getInstance() {
-    static TexturesMgr* instance = new TexturesMgr();
-    return instance;
+    return eng::Singleton<TexturesMgr>::get([] { return new TexturesMgr(); });
 }
+
+void TexturesMgr::destroyInstance() { delete eng::Singleton<TexturesMgr>::take(); }
 
 TexturesMgr::TexturesMgr() {
     using table_rows::column;
@@ -22,6 +24,11 @@ TexturesMgr::TexturesMgr() {
         column("ID", &TextureDef::ID), column("Type", &TextureDef::Type), column("Format", &TextureDef::Format)};
     Csv csv = EncryptUtil::loadCsv("textures.csv", true, false);
     defs_ = table_rows::readTable(csv, "textures.csv", kColumns);
+}
+
+TexturesMgr::~TexturesMgr() {
+    // The image under way must not call back into a freed manager.
+    if (isLoading_ && !queue_.empty()) eng::TextureCache::getInstance()->unbindImageAsync(queue_.front().ID + ".png");
 }
 
 TexturesMgr::TextureDef TexturesMgr::getDef(std::string id) const {

@@ -1,7 +1,8 @@
 // Preloads a list of images into the texture cache one after another, each in the pixel format
 // "textures.csv" gives it, adds the sprite frames of images that come with a sheet, restarts a
 // load that hangs for more than 10 s and posts "NOTIFICATION_RES_ASYNC_OVER" when the list is
-// in. Times are seconds. Singleton, never freed; GL thread only (the cache reports back there).
+// in. Times are seconds. Singleton that the game never frees; GL thread only (the cache
+// reports back there).
 #pragma once
 
 #include <list>
@@ -22,6 +23,8 @@ public:
     };
 
     static TexturesMgr* getInstance();
+    // Frees the instance; the next getInstance makes a fresh one (tests; the game never does).
+    static void destroyInstance();
 
     // Starts loading the images in list order.
     void load(std::vector<std::string> ids);
@@ -44,6 +47,7 @@ public:
 
 private:
     TexturesMgr();
+    ~TexturesMgr();
 
     std::vector<TextureDef> defs_;
     std::list<TextureDef> queue_;  // the front one is loading

@@ -10,24 +10,15 @@
 #include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-
-namespace {
-
-UserData* g_instance = nullptr;
-
-}  // namespace
+#include "engine/base/Singleton.h"
 
 std::string userDataKey(int id) { return std::to_string(id); }
 
 UserData* UserData::getInstance() {
-    if (!g_instance) g_instance = new UserData();
-    return g_instance;
+    return eng::Singleton<UserData>::get([] { return new UserData(); });
 }
 
-void UserData::destroyInstance() {
-    delete g_instance;
-    g_instance = nullptr;
-}
+void UserData::destroyInstance() { delete eng::Singleton<UserData>::take(); }
 
 UserData::UserData() : document(Json::objectValue) {
     load();

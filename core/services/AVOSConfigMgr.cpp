@@ -13,6 +13,7 @@
 #include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/base/Singleton.h"
 
 
 namespace {
@@ -57,9 +58,10 @@ std::string text(const Json::Value& object, const char* name) {
 }  // namespace
 
 AVOSConfigMgr* AVOSConfigMgr::getInstance() {
-    static AVOSConfigMgr* instance = new AVOSConfigMgr();
-    return instance;
+    return eng::Singleton<AVOSConfigMgr>::get([] { return new AVOSConfigMgr(); });
 }
+
+void AVOSConfigMgr::destroyInstance() { delete eng::Singleton<AVOSConfigMgr>::take(); }
 
 void AVOSConfigMgr::loadAdsConfig() {
     if (m_RedpackStr.empty()) {

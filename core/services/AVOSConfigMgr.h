@@ -1,7 +1,7 @@
 // Remote configuration that the Android side fetches from the cloud store: the ad networks'
 // priorities ("ad_config", with the asset "json/ads_config.json" until the cloud answers) and
 // the red-packet promotion ("zfb_redpack": texts to copy, the app they are for). Singleton,
-// never freed; GL thread only.
+// which the game never frees; GL thread only.
 #pragma once
 
 #include <json/forwards.h>
@@ -27,6 +27,8 @@ public:
     };
 
     static AVOSConfigMgr* getInstance();
+    // Frees the instance; the next getInstance makes a fresh one (tests; the game never does).
+    static void destroyInstance();
 
     // Fetches the promotion once, and the ad configuration until the cloud has sent it.
     void loadAdsConfig();

@@ -3,17 +3,17 @@
 #include "core/ui/GameHelper.h"
 #include "core/platform/JavaBridge.h"
 #include "core/services/UmengConfigMgr.h"
+#include "engine/base/Singleton.h"
 
 namespace {
 constexpr int kBuildChannel = 7;  // the build's distribution channel
-AdsMgr* instance = nullptr;
 bool loading = false;  // inside the configuration load that getInstance runs
 }  // namespace
 
 AdsMgr* AdsMgr::getInstance() {
     // The load can end in initAds, which asks for the instance again: it exists before the
     // load starts, and a call from inside the load does not load again.
-    if (!instance) instance = new AdsMgr();
+    AdsMgr* instance = eng::Singleton<AdsMgr>::get([] { return new AdsMgr(); });
     if (!loading) {
         loading = true;
         AVOSConfigMgr::getInstance()->loadAdsConfig();
@@ -21,6 +21,8 @@ AdsMgr* AdsMgr::getInstance() {
     }
     return instance;
 }
+
+void AdsMgr::destroyInstance() { delete eng::Singleton<AdsMgr>::take(); }
 
 void AdsMgr::loadAds() { AVOSConfigMgr::getInstance()->loadAdsConfig(); }
 

@@ -1,7 +1,7 @@
 // The one door through which screens use ads. Rewarded videos are asked for here and their
 // reward arrives later as "NOTIFICATION_VIDEO_COMPLETED"; splash, interstitial and banner ads
-// are never shown. The network is left to the Android side (an empty name). Singleton, never
-// freed; GL thread only.
+// are never shown. The network is left to the Android side (an empty name). Singleton, which
+// the game never frees; GL thread only.
 #pragma once
 
 #include <string>
@@ -20,6 +20,8 @@ public:
     // Creates the singleton when missing and, on every call, loads the ad configuration
     // (which stops asking once the cloud has answered).
     static AdsMgr* getInstance();
+    // Frees the instance; the next getInstance makes a fresh one (tests; the game never does).
+    static void destroyInstance();
 
     void loadAds();
     void initAds();

@@ -9,15 +9,17 @@
 #include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/base/Singleton.h"
 
 namespace {
 const char kIndexKey[] = "KEY_KT_INTERSTITIAL_IDX";
 }
 
 KTPlayMgr* KTPlayMgr::getInstance() {
-    static KTPlayMgr* instance = new KTPlayMgr();
-    return instance;
+    return eng::Singleton<KTPlayMgr>::get([] { return new KTPlayMgr(); });
 }
+
+void KTPlayMgr::destroyInstance() { delete eng::Singleton<KTPlayMgr>::take(); }
 
 KTPlayMgr::KTPlayMgr() { load(); }
 

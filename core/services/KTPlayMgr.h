@@ -1,7 +1,7 @@
 // The game-community service, switched off: scores and ranking requests go nowhere and the
 // player is never logged in. It keeps the community's interstitial ids from the online
 // parameter "KT_INTERSTITIAL_LIST" and which of them is current (stored settings). Singleton,
-// never freed; GL thread only.
+// which the game never frees; GL thread only.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,8 @@
 class KTPlayMgr {
 public:
     static KTPlayMgr* getInstance();
+    // Frees the instance; the next getInstance makes a fresh one (tests; the game never does).
+    static void destroyInstance();
 
     // Appends the ids of the online parameter (a JSON array of texts) when it is set.
     void load();

@@ -5,15 +5,17 @@
 #include "core/services/KTPlayMgr.h"
 #include "core/data/TableRows.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/base/Singleton.h"
 
 namespace {
 const char kLastRankKey[] = "KEY_LAST_MY_RANK";
 }
 
 LBMgr* LBMgr::getInstance() {
-    static LBMgr* instance = new LBMgr();
-    return instance;
+    return eng::Singleton<LBMgr>::get([] { return new LBMgr(); });
 }
+
+void LBMgr::destroyInstance() { delete eng::Singleton<LBMgr>::take(); }
 
 LBMgr::LBMgr() {
     using table_rows::column;

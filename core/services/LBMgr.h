@@ -39,6 +39,8 @@ public:
     };
 
     static LBMgr* getInstance();
+    // Frees the instance; the next getInstance makes a fresh one (tests; the game never does).
+    static void destroyInstance();
 
     std::vector<Leaderboard> getLeaderboards() const;  // a copy, in file order
     // First match in file order, or null. Names compare exactly.

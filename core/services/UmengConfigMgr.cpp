@@ -11,10 +11,9 @@
 #include "engine/platform/Device.h"
 #include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 
 namespace {
-
-UmengConfigMgr* gInstance = nullptr;
 
 // A member as text: a string unchanged, a number in decimal. A member of another type, or a
 // root that is not an object, reads as missing: the text comes from a remote service.
@@ -51,12 +50,13 @@ int switchOn(const Json::Value& root, const char* key) {
 }  // namespace
 
 UmengConfigMgr* UmengConfigMgr::getInstance() {
-    if (!gInstance) {
-        gInstance = new UmengConfigMgr();
-        gInstance->load();
-    }
-    return gInstance;
+    if (UmengConfigMgr* existing = eng::Singleton<UmengConfigMgr>::peek()) return existing;
+    UmengConfigMgr* made = eng::Singleton<UmengConfigMgr>::get([] { return new UmengConfigMgr(); });
+    made->load();
+    return made;
 }
+
+void UmengConfigMgr::destroyInstance() { delete eng::Singleton<UmengConfigMgr>::take(); }
 
 UmengConfigMgr::UmengConfigMgr() = default;
 

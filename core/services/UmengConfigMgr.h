@@ -1,6 +1,7 @@
 // The game's remote switches and update information: the channel's online parameter, fetched
 // by the Java side, read as JSON and kept with defaults for everything missing. Until one load
-// succeeds every loading accessor tries again. Singleton, created on first use, never freed.
+// succeeds every loading accessor tries again. Singleton, created on first use; the game never
+// frees it.
 #pragma once
 
 #include <string>
@@ -27,6 +28,8 @@ public:
     static constexpr char kTovaskAppPackage[] = "com.tovask.havrel";
 
     static UmengConfigMgr* getInstance();
+    // Frees the instance; the next getInstance makes a fresh one (tests; the game never does).
+    static void destroyInstance();
 
     void load();
 

@@ -3,11 +3,14 @@
 #include "core/data/Csv.h"
 #include "core/data/EncryptUtil.h"
 #include "core/data/TableRows.h"
+#include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 
 ChannelMgr* ChannelMgr::getInstance() {
-    static ChannelMgr* instance = new ChannelMgr();
-    return instance;
+    return eng::Singleton<ChannelMgr>::get([] { return new ChannelMgr(); });
 }
+
+void ChannelMgr::destroyInstance() { delete eng::Singleton<ChannelMgr>::take(); }
 
 ChannelMgr::ChannelMgr() {
     using table_rows::column;

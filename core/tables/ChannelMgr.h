@@ -1,6 +1,6 @@
 // The distribution channels of "channel.csv": per channel its name, an ad parameter and the
 // name of the online parameter that carries the game's remote switches. The build belongs to
-// channel 7. Singleton, created on first use, never freed.
+// channel 7. Singleton, created on first use; the game never frees it.
 #pragma once
 
 #include <string>
@@ -19,6 +19,8 @@ public:
     static constexpr int kCurrentChannelId = 7;
 
     static ChannelMgr* getInstance();
+    // Frees the instance; the next getInstance makes a fresh one (tests; the game never does).
+    static void destroyInstance();
 
     std::string getName(int id) const;
     std::string getCurChannelName() const;

@@ -3,6 +3,7 @@
 #include "core/data/EncryptUtil.h"
 #include "core/ui/GameHelper.h"
 #include "core/data/TableRows.h"
+#include "engine/base/Singleton.h"
 
 using table_rows::column;
 using table_rows::Columns;
@@ -24,9 +25,10 @@ Record* firstWhere(const std::vector<Record>& records, Key Record::*field, Key k
 // ---- RaffleRewardsMsg ----
 
 RaffleRewardsMsg* RaffleRewardsMsg::getInstance() {
-    static RaffleRewardsMsg* instance = new RaffleRewardsMsg();
-    return instance;
+    return eng::Singleton<RaffleRewardsMsg>::get([] { return new RaffleRewardsMsg(); });
 }
+
+void RaffleRewardsMsg::destroyInstance() { delete eng::Singleton<RaffleRewardsMsg>::take(); }
 
 RaffleRewardsMsg::RaffleRewardsMsg() {
     using Info = RaffleRewardsInfo;
@@ -69,9 +71,10 @@ std::string RaffleRewardsMsg::getLevelImageName(int levelId) const {
 // ---- RafflePriceInfoMsg ----
 
 RafflePriceInfoMsg* RafflePriceInfoMsg::getInstance() {
-    static RafflePriceInfoMsg* instance = new RafflePriceInfoMsg();
-    return instance;
+    return eng::Singleton<RafflePriceInfoMsg>::get([] { return new RafflePriceInfoMsg(); });
 }
+
+void RafflePriceInfoMsg::destroyInstance() { delete eng::Singleton<RafflePriceInfoMsg>::take(); }
 
 RafflePriceInfoMsg::RafflePriceInfoMsg() {
     static const Columns<RaffleInfo> kColumns = {
@@ -92,9 +95,10 @@ RafflePriceInfoMsg::RaffleInfo* RafflePriceInfoMsg::getRaffleInfo(int way) const
 // ---- RoleCollectionMsg ----
 
 RoleCollectionMsg* RoleCollectionMsg::getInstance() {
-    static RoleCollectionMsg* instance = new RoleCollectionMsg();
-    return instance;
+    return eng::Singleton<RoleCollectionMsg>::get([] { return new RoleCollectionMsg(); });
 }
+
+void RoleCollectionMsg::destroyInstance() { delete eng::Singleton<RoleCollectionMsg>::take(); }
 
 RoleCollectionMsg::RoleCollectionMsg() {
     using Info = RoleCollectionInfo;
@@ -120,9 +124,10 @@ RoleCollectionMsg::RoleCollectionInfo* RoleCollectionMsg::getRoleCollectionInfo(
 // ---- LevelCollectionMsg ----
 
 LevelCollectionMsg* LevelCollectionMsg::getInstance() {
-    static LevelCollectionMsg* instance = new LevelCollectionMsg();
-    return instance;
+    return eng::Singleton<LevelCollectionMsg>::get([] { return new LevelCollectionMsg(); });
 }
+
+void LevelCollectionMsg::destroyInstance() { delete eng::Singleton<LevelCollectionMsg>::take(); }
 
 LevelCollectionMsg::LevelCollectionMsg() {
     using Info = LevelCollectionInfo;
@@ -149,9 +154,10 @@ LevelCollectionMsg::LevelCollectionInfo* LevelCollectionMsg::getLevelCollectionI
 // ---- RaffleTypeProbMsg ----
 
 RaffleTypeProbMsg* RaffleTypeProbMsg::getInstance() {
-    static RaffleTypeProbMsg* instance = new RaffleTypeProbMsg();
-    return instance;
+    return eng::Singleton<RaffleTypeProbMsg>::get([] { return new RaffleTypeProbMsg(); });
 }
+
+void RaffleTypeProbMsg::destroyInstance() { delete eng::Singleton<RaffleTypeProbMsg>::take(); }
 
 RaffleTypeProbMsg::RaffleTypeProbMsg() {
     static const Columns<RaffleTypeInfo> kColumns = {

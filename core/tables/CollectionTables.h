@@ -22,6 +22,8 @@ struct RaffleRewardsInfo {
 class RaffleRewardsMsg {
 public:
     static RaffleRewardsMsg* getInstance();
+    // Frees the instance; the next getInstance makes a fresh one (tests; the game never does).
+    static void destroyInstance();
 
     RaffleRewardsInfo* getRaffleInfo(int id) const;
     // The prizes of one type in file order, without level and role fragments already open.
@@ -51,6 +53,8 @@ public:
     };
 
     static RafflePriceInfoMsg* getInstance();
+    // Frees the instance; the next getInstance makes a fresh one (tests; the game never does).
+    static void destroyInstance();
     RaffleInfo* getRaffleInfo(int way) const;
 
     RafflePriceInfoMsg(const RafflePriceInfoMsg&) = delete;
@@ -75,6 +79,8 @@ public:
     };
 
     static RoleCollectionMsg* getInstance();
+    // Frees the instance; the next getInstance makes a fresh one (tests; the game never does).
+    static void destroyInstance();
     RoleCollectionInfo* getRoleCollectionInfo(int roleId) const;
 
     RoleCollectionMsg(const RoleCollectionMsg&) = delete;
@@ -100,6 +106,8 @@ public:
     };
 
     static LevelCollectionMsg* getInstance();
+    // Frees the instance; the next getInstance makes a fresh one (tests; the game never does).
+    static void destroyInstance();
     LevelCollectionInfo* getLevelCollectionInfo(int levelId) const;
 
     LevelCollectionMsg(const LevelCollectionMsg&) = delete;
@@ -119,6 +127,8 @@ public:
     };
 
     static RaffleTypeProbMsg* getInstance();
+    // Frees the instance; the next getInstance makes a fresh one (tests; the game never does).
+    static void destroyInstance();
     RaffleTypeInfo* getRaffleTypeInfo(int type) const;
 
     // File order; the lottery walks it summing the weights. Points into the table's records.

@@ -6,20 +6,13 @@
 #include "core/data/EncryptUtil.h"
 #include "core/data/TableRows.h"
 #include "engine/base/Log.h"
-
-namespace {
-DailyTaskTable* g_instance = nullptr;
-}
+#include "engine/base/Singleton.h"
 
 DailyTaskTable* DailyTaskTable::getInstance() {
-    if (!g_instance) g_instance = new DailyTaskTable();
-    return g_instance;
+    return eng::Singleton<DailyTaskTable>::get([] { return new DailyTaskTable(); });
 }
 
-void DailyTaskTable::destroyInstance() {
-    delete g_instance;
-    g_instance = nullptr;
-}
+void DailyTaskTable::destroyInstance() { delete eng::Singleton<DailyTaskTable>::take(); }
 
 DailyTaskTable::DailyTaskTable() {
     using table_rows::column;

@@ -3,13 +3,15 @@
 #include "core/data/EncryptUtil.h"
 #include "core/data/TableRows.h"
 #include "engine/platform/JniHelper.h"
+#include "engine/base/Singleton.h"
 
 using table_rows::column;
 
 PurchaseMgr* PurchaseMgr::getInstance() {
-    static PurchaseMgr* instance = new PurchaseMgr();
-    return instance;
+    return eng::Singleton<PurchaseMgr>::get([] { return new PurchaseMgr(); });
 }
+
+void PurchaseMgr::destroyInstance() { delete eng::Singleton<PurchaseMgr>::take(); }
 
 PurchaseMgr::PurchaseMgr() {
     static const table_rows::Columns<Product> kColumns = {

@@ -24,6 +24,8 @@ public:
     };
 
     static PurchaseMgr* getInstance();
+    // Frees the instance; the next getInstance makes a fresh one (tests; the game never does).
+    static void destroyInstance();
 
     // The first channel-7 product of that name, or null.
     Product* getProduct(const std::string& name) const;

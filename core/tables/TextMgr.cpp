@@ -4,11 +4,13 @@
 #include "core/data/TableRows.h"
 #include "engine/platform/Device.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 
 TextMgr* TextMgr::getInstance() {
-    static TextMgr* instance = new TextMgr();
-    return instance;
+    return eng::Singleton<TextMgr>::get([] { return new TextMgr(); });
 }
+
+void TextMgr::destroyInstance() { delete eng::Singleton<TextMgr>::take(); }
 
 std::string TextMgr::VALUE(std::string textId) { return getInstance()->getValue(std::move(textId)); }
 

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 
 namespace eng {
 
@@ -27,8 +28,15 @@ Ref* Ref::autorelease() {
 }
 
 AutoreleasePool* AutoreleasePool::getInstance() {
-    static AutoreleasePool pool;
-    return &pool;
+    return Singleton<AutoreleasePool>::get([] { return new AutoreleasePool(); });
+}
+
+void AutoreleasePool::destroyInstance() {
+    // Taken first: whatever the drain autoreleases goes to a fresh pool.
+    AutoreleasePool* pool = Singleton<AutoreleasePool>::take();
+    if (!pool) return;
+    pool->clear();
+    delete pool;
 }
 
 void AutoreleasePool::addObject(Ref* object) {

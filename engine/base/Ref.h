@@ -30,6 +30,8 @@ private:
 class AutoreleasePool {
 public:
     static AutoreleasePool* getInstance();
+    // Drops the pool's references and the pool; the next getInstance makes an empty one.
+    static void destroyInstance();
 
     void addObject(Ref* object);
     void clear();

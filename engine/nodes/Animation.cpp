@@ -3,14 +3,11 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/TextureCache.h"
 
 namespace eng {
-
-namespace {
-AnimationCache* cacheInstance = nullptr;
-}
 
 Animation* Animation::create() {
     return createWith<Animation>(NoSetUp());
@@ -51,14 +48,10 @@ Animation* Animation::clone() const {
 }
 
 AnimationCache* AnimationCache::getInstance() {
-    if (!cacheInstance) cacheInstance = new AnimationCache();
-    return cacheInstance;
+    return Singleton<AnimationCache>::get([] { return new AnimationCache(); });
 }
 
-void AnimationCache::destroyInstance() {
-    delete cacheInstance;
-    cacheInstance = nullptr;
-}
+void AnimationCache::destroyInstance() { delete Singleton<AnimationCache>::take(); }
 
 AnimationCache::~AnimationCache() {
     for (auto& entry : animations_) entry.second->release();

@@ -10,17 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 
 namespace eng {
 namespace {
-std::unique_ptr<FileUtils>& instance() {
-    static std::unique_ptr<FileUtils> fileUtils;
-    return fileUtils;
-}
-
 std::string withSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir.push_back('/');
     return dir;
@@ -30,12 +25,10 @@ bool isAbsolute(const std::string& path) { return !path.empty() && path[0] == '/
 }  // namespace
 
 FileUtils* FileUtils::getInstance() {
-    auto& fileUtils = instance();
-    if (!fileUtils) fileUtils.reset(new FileUtils());
-    return fileUtils.get();
+    return Singleton<FileUtils>::get([] { return new FileUtils(); });
 }
 
-void FileUtils::destroyInstance() { instance().reset(); }
+void FileUtils::destroyInstance() { delete Singleton<FileUtils>::take(); }
 
 FileUtils::FileUtils() : roots_{"./"}, writablePath_("./") {}
 

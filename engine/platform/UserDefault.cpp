@@ -2,27 +2,18 @@
 
 #include <json/writer.h>
 
-#include <memory>
-
 #include "engine/platform/FileUtils.h"
 #include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 
 namespace eng {
-namespace {
-std::unique_ptr<UserDefault>& instance() {
-    static std::unique_ptr<UserDefault> userDefault;
-    return userDefault;
-}
-}  // namespace
 
 UserDefault* UserDefault::getInstance() {
-    auto& userDefault = instance();
-    if (!userDefault) userDefault.reset(new UserDefault());
-    return userDefault.get();
+    return Singleton<UserDefault>::get([] { return new UserDefault(); });
 }
 
-void UserDefault::destroyInstance() { instance().reset(); }
+void UserDefault::destroyInstance() { delete Singleton<UserDefault>::take(); }
 
 UserDefault::UserDefault() : values_(Json::objectValue) {
     auto* files = FileUtils::getInstance();

@@ -8,12 +8,11 @@
 
 #include "engine/platform/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 
 namespace eng {
 
 namespace {
-
-FontRasterizer* instance = nullptr;
 
 // Invalid bytes read as U+FFFD, so broken text still lays out.
 std::vector<char32_t> decodeUtf8(const std::string& text) {
@@ -63,14 +62,10 @@ struct FontRasterizer::Face {
 };
 
 FontRasterizer* FontRasterizer::getInstance() {
-    if (!instance) instance = new FontRasterizer();
-    return instance;
+    return Singleton<FontRasterizer>::get([] { return new FontRasterizer(); });
 }
 
-void FontRasterizer::destroyInstance() {
-    delete instance;
-    instance = nullptr;
-}
+void FontRasterizer::destroyInstance() { delete Singleton<FontRasterizer>::take(); }
 
 const char* FontRasterizer::systemFontPath() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
 

@@ -3,13 +3,12 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/platform/PropertyList.h"
+#include "engine/base/Singleton.h"
 #include "engine/render/TextureCache.h"
 
 namespace eng {
 
 namespace {
-
-SpriteFrameCache* instance = nullptr;
 
 std::string directoryOf(const std::string& path) {
     auto slash = path.rfind('/');
@@ -68,14 +67,10 @@ bool readFrame(const ValueMap& d, Rect& rect, bool& rotated, Vec2& offset, Size&
 }  // namespace
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
-    if (!instance) instance = new SpriteFrameCache();
-    return instance;
+    return Singleton<SpriteFrameCache>::get([] { return new SpriteFrameCache(); });
 }
 
-void SpriteFrameCache::destroyInstance() {
-    delete instance;
-    instance = nullptr;
-}
+void SpriteFrameCache::destroyInstance() { delete Singleton<SpriteFrameCache>::take(); }
 
 SpriteFrameCache::~SpriteFrameCache() {
     removeSpriteFrames();

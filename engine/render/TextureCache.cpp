@@ -6,24 +6,24 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scheduler.h"
+#include "engine/base/Singleton.h"
 
 namespace eng {
 
 namespace {
-TextureCache* instance = nullptr;
 const char* kAsyncTimer = "TextureCache.async";
 }
 
 TextureCache* TextureCache::getInstance() {
-    if (!instance) instance = new TextureCache();
-    return instance;
+    return Singleton<TextureCache>::get([] { return new TextureCache(); });
 }
 
 void TextureCache::destroyInstance() {
-    // Only a cache with loads still due has a timer (and so needs the director).
-    if (instance && !instance->pending_.empty()) Director::getInstance()->getScheduler()->unschedule(kAsyncTimer, instance);
-    delete instance;
-    instance = nullptr;
+    // Only a cache with loads still due has a timer; a director already gone took it along.
+    TextureCache* cache = Singleton<TextureCache>::peek();
+    Director* director = Singleton<Director>::peek();
+    if (cache && director && !cache->pending_.empty()) director->getScheduler()->unschedule(kAsyncTimer, cache);
+    delete Singleton<TextureCache>::take();
 }
 
 TextureCache::~TextureCache() {

@@ -8,28 +8,24 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
+#include "engine/base/Singleton.h"
 
 namespace eng {
 
-namespace {
-Director* instance = nullptr;
-}
-
 Director* Director::getInstance() {
-    if (!instance) instance = new Director();
-    return instance;
+    return Singleton<Director>::get([] { return new Director(); });
 }
 
 void Director::destroyInstance() {
-    if (!instance) return;
-    Director* director = instance;
+    Director* director = Singleton<Director>::peek();
+    if (!director) return;
     director->purge();
     // Break the node ↔ manager references so everything left can be freed.
     director->eventDispatcher_->removeAllEventListeners();
     director->actionManager_->removeAllActions();
     director->scheduler_->unscheduleAll();
     AutoreleasePool::getInstance()->clear();
-    instance = nullptr;
+    Singleton<Director>::take();
     director->release();
 }
 

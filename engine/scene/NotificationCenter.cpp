@@ -1,35 +1,19 @@
 #include "engine/scene/NotificationCenter.h"
 
 #include <algorithm>
-#include <memory>
+
+#include "engine/base/Singleton.h"
 
 namespace eng {
-namespace {
-std::unique_ptr<NotificationCenter>& instance() {
-    static std::unique_ptr<NotificationCenter> center;
-    return center;
-}
-// The center that stands, for nodes freed after it went (at exit, a manager's last nodes).
-NotificationCenter* live = nullptr;
-}  // namespace
 
 NotificationCenter* NotificationCenter::getInstance() {
-    auto& center = instance();
-    if (!center) {
-        center = std::make_unique<NotificationCenter>();
-        live = center.get();
-    }
-    return center.get();
+    return Singleton<NotificationCenter>::get([] { return new NotificationCenter(); });
 }
 
-void NotificationCenter::destroyInstance() { instance().reset(); }
-
-NotificationCenter::~NotificationCenter() {
-    if (live == this) live = nullptr;
-}
+void NotificationCenter::destroyInstance() { delete Singleton<NotificationCenter>::take(); }
 
 void NotificationCenter::removeObserversOfDestroyedNode(void* node) {
-    if (live) live->removeAllObservers(node);
+    if (NotificationCenter* center = Singleton<NotificationCenter>::peek()) center->removeAllObservers(node);
 }
 
 void NotificationCenter::addObserver(void* target, Callback callback, const std::string& name, Ref* sender) {

@@ -16,7 +16,6 @@ public:
 
     static NotificationCenter* getInstance();
     static void destroyInstance();
-    ~NotificationCenter();
 
     // `sender` filters: when non-null, only posts with that object reach the observer.
     // One target observes a name once; adding again is ignored.

@@ -2,12 +2,39 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
+#include "core/app/AppDelegate.h"
+#include "core/platform/ObbProgress.h"
+#include "core/app/Framework.h"
+#include "core/media/GameGirlAnimation.h"
+#include "core/media/SoundMgr.h"
+#include "core/media/TexturesMgr.h"
+#include "core/save/UserData.h"
+#include "core/services/AVOSConfigMgr.h"
+#include "core/services/AdsMgr.h"
+#include "core/services/KTPlayMgr.h"
+#include "core/services/LBMgr.h"
+#include "core/services/UmengConfigMgr.h"
+#include "core/tables/ChannelMgr.h"
+#include "core/tables/CollectionTables.h"
+#include "core/tables/DailyTaskTable.h"
+#include "core/tables/PurchaseMgr.h"
+#include "core/tables/TextMgr.h"
+#include "economy/DailyTasksMgr.h"
+#include "engine/base/Ref.h"
+#include "engine/nodes/Animation.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/MessageBox.h"
+#include "engine/render/FontRasterizer.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
@@ -15,6 +42,8 @@
 #include "engine/base/Random.h"
 #include "engine/scene/Scene.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/ui/WebView.h"
+#include "run/obstacleVertexMgr.h"
 
 namespace testing_support {
 
@@ -25,11 +54,61 @@ eng::EventDispatcher* dispatcher() {
 eng::Vec2 toView(const eng::Vec2& scenePoint) {
     return eng::Director::getInstance()->convertToUI(scenePoint);
 }
+
+// Every singleton and process-wide setting of the engine and the game, back to what a fresh
+// process has, so that cases do not depend on the ones run before them.
+void resetProcessState() {
+    // The application object first: its timers are on the director. Then the director, so that
+    // nodes left by an earlier test go while the other singletons still stand.
+    AppDelegate::destroyInstance();
+    eng::Director::destroyInstance();
+    GameGirlAnimation::destroyInstance();
+
+    // The game's managers, those that use others first.
+    DailyTasksMgr::destroyInstance();
+    DailyTaskTable::destroyInstance();
+    UserData::destroyInstance();
+    TexturesMgr::destroyInstance();
+    SoundMgr::destroyInstance();
+    AdsMgr::destroyInstance();
+    AVOSConfigMgr::destroyInstance();
+    KTPlayMgr::destroyInstance();
+    UmengConfigMgr::destroyInstance();
+    LBMgr::destroyInstance();
+    PurchaseMgr::destroyInstance();
+    RaffleRewardsMsg::destroyInstance();
+    RafflePriceInfoMsg::destroyInstance();
+    RoleCollectionMsg::destroyInstance();
+    LevelCollectionMsg::destroyInstance();
+    RaffleTypeProbMsg::destroyInstance();
+    TextMgr::destroyInstance();
+    ChannelMgr::destroyInstance();
+    __Framework::destroyInstance();
+    obstacleVertexMgr::destroyInstance();
+    ObbProgress::mSpeed = ObbProgress::mObbSize = ObbProgress::mCurDownSize = 0;
+    ObbProgress::mUnzipPercent = 0;
+
+    // The engine's.
+    eng::AnimationCache::destroyInstance();
+    eng::SpriteFrameCache::destroyInstance();
+    eng::TextureCache::destroyInstance();
+    eng::FontRasterizer::destroyInstance();
+    eng::NotificationCenter::destroyInstance();
+    eng::UserDefault::destroyInstance();
+    eng::FileUtils::destroyInstance();
+    eng::AutoreleasePool::destroyInstance();
+    eng::Texture2D::setDefaultAlphaPixelFormat(eng::Texture2D::PixelFormat::DEFAULT);
+    eng::ui::WebView::setLoadOutcome(eng::ui::WebView::LoadOutcome::FINISH);
+    eng::clearShownMessageBoxes();
+    eng::AudioEngine::end();
+    eng::AudioEngine::clearCallLog();
+    eng::Device::clearVibrations();
+}
+
 }  // namespace
 
 void Harness::SetUp() {
-    // First, so that nodes left by an earlier test go while the old singletons still stand.
-    eng::Director::destroyInstance();
+    resetProcessState();
     char pattern[] = "/tmp/blenvik-test-XXXXXX";
     const char* made = ::mkdtemp(pattern);
     ASSERT_NE(made, nullptr) << "cannot make a temporary folder";
@@ -37,7 +116,6 @@ void Harness::SetUp() {
     writableDir_ = root_ + "writable/";
     fixtureDir_ = root_ + "fixture/";
 
-    eng::FileUtils::destroyInstance();
     auto* files = eng::FileUtils::getInstance();
     files->createDirectory(writableDir_);
     files->createDirectory(fixtureDir_);
@@ -48,15 +126,10 @@ void Harness::SetUp() {
     files->setSearchPaths({"csv", "json", "fonts", "sound", "res", "res/common", "res/scene"});
     files->setWritablePath(writableDir_);
 
-    eng::UserDefault::destroyInstance();
-    eng::NotificationCenter::destroyInstance();
     eng::Clock::setUtcOffset(0);
     eng::Clock::setFixed(kStartTime);
     eng::Random::seed(12345);
     eng::Device::setCurrentLanguage(eng::LanguageType::English);
-    eng::Device::clearVibrations();
-    eng::AudioEngine::end();
-    eng::AudioEngine::clearCallLog();
 
     auto* director = eng::Director::getInstance();
     director->setFrameSize(1136, 640);
@@ -68,8 +141,8 @@ void Harness::SetUp() {
 void Harness::TearDown() {
     eng::Director::destroyInstance();
     if (!root_.empty() && !HasFailure()) {
-        std::string command = "rm -rf '" + root_ + "'";
-        [[maybe_unused]] int rc = std::system(command.c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
     }
 }
 

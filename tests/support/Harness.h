@@ -1,8 +1,10 @@
-// The test fixture every suite builds on: the engine pointed at the sample assets (with a
-// folder of the test's own fixture files searched first), a fresh temporary writable
-// directory, a set clock, a seeded random source, a fresh director at the design resolution
-// 1136 × 640 (fixed width), frame stepping at exactly 1/60 s and input through the real
-// dispatch path. Points given to the input helpers are scene coordinates.
+// The test fixture every suite builds on: every singleton of the engine and the game destroyed
+// and the process-wide settings as a fresh process has them, so that cases also pass all in
+// one process and in any order; the engine pointed at the sample assets (with a folder of the
+// test's own fixture files searched first), a fresh temporary writable directory, a set
+// clock, a seeded random source, a fresh director at the design resolution 1136 × 640 (fixed
+// width), frame stepping at exactly 1/60 s and input through the real dispatch path. Points
+// given to the input helpers are scene coordinates.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -77,4 +77,13 @@ TEST_F(GameGirlAnimationTest, PrebuiltSlotsShowOneAtATimeAndRelease) {
     girls->setSkeletonColor();  // nothing to colour: no crash
 }
 
+TEST_F(GameGirlAnimationTest, DestroyingTheInstanceDropsOnlyItsOwnReference) {
+    GameGirlAnimation* old = GameGirlAnimation::getInstance();
+    old->retain();  // a node still holding it
+    GameGirlAnimation::destroyInstance();
+    EXPECT_EQ(old->getReferenceCount(), 1u);
+    EXPECT_NE(GameGirlAnimation::getInstance(), old);
+    old->release();
+}
+
 }  // namespace

@@ -149,4 +149,15 @@ TEST_F(TexturesMgrTest, AnImageWithoutARowStillLoadsInThirtyTwoBits) {
     EXPECT_EQ(finished, 1);
 }
 
+TEST_F(TexturesMgrTest, APreloaderFreedWhileLoadingIsNotCalledBackWhenTheImageArrives) {
+    TexturesMgr::getInstance()->load({"shop_sheet", "preload_bg"});
+    ASSERT_EQ(pending(), 1u);
+    TexturesMgr::destroyInstance();
+    deliver();
+    EXPECT_EQ(pending(), 0u) << "no next image is started";
+    EXPECT_EQ(finished, 0);
+    EXPECT_FALSE(eng::SpriteFrameCache::getInstance()->hasSpriteFrame("shop_gold_1.png"));
+    EXPECT_FALSE(TexturesMgr::getInstance()->isLoading()) << "the next instance starts idle";
+}
+
 }  // namespace
