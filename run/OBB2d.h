@@ -113,7 +113,7 @@ private:
 class CircularCollisiion {
 public:
     CircularCollisiion() = default;
-    CircularCollisiion(const eng::Vec2& centre, float radius) : post(centre), radius(radius) {}
+    CircularCollisiion(const eng::Vec2& centre, float r) : post(centre), radius(r) {}
 
     void setPost(const eng::Vec2& centre) { post = centre; }
     const eng::Vec2& getPost() const { return post; }

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         DialectCase{"lone_cr_at_end_loses_row", "a\r\nb\r", {{"a"}}, ""},
         DialectCase{"quoted_then_end", "a,\"b\"", {{"a", "b"}}, ""},
         DialectCase{"short_row", "a,b,c\r\n1\r\n", {{"a", "b", "c"}, {"1"}}, ""}),
-    [](const ::testing::TestParamInfo<DialectCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<DialectCase>& testCase) { return testCase.param.name; });
 
 TEST(CsvMessages, AreByteForByte) {
     EXPECT_EQ(std::string(Csv::kEmptyLineError), "\xe8\xaf\xad\xe6\xb3\x95\xe9\x94\x99\xe8\xaf\xaf\xef\xbc\x9a\xe6\x9c\x89\xe7\xa9\xba\xe8\xa1\x8c");

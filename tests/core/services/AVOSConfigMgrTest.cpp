@@ -177,6 +177,6 @@ INSTANTIATE_TEST_SUITE_P(
                       PromotionCase{"NoAccounts", R"({"config": {"time": 5}})", 5, "", 0},
                       PromotionCase{"AccountsNotAList", R"({"config": {}, "accounts": "a"})", 60, "", 0},
                       PromotionCase{"Broken", "{ broken", 0, "", 0}),
-    [](const ::testing::TestParamInfo<PromotionCase>& info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<PromotionCase>& testCase) { return std::string(testCase.param.what); });
 
 }  // namespace
