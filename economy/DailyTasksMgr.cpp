@@ -252,8 +252,8 @@ void DailyTasksMgr::setNewTaskNotComplet(std::string id) {
     if (const Target* target = commonTarget(row.TasksType)) {
         setLittleIsNewComplet(id, target->flagSuffix, true);
     } else if (row.TasksType == "action") {
-        for (const Target* target : {&kFlightTarget, &kGlideTarget, &kJumpTarget}) {
-            setLittleIsNewComplet(id, target->flagSuffix, true);
+        for (const Target* action : {&kFlightTarget, &kGlideTarget, &kJumpTarget}) {
+            setLittleIsNewComplet(id, action->flagSuffix, true);
         }
     }
 }

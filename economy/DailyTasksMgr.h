@@ -16,7 +16,7 @@
 struct LitleTaskObj {
     std::string text;
     std::string icon;
-    LitleTaskObj(std::string text, std::string icon) : text(std::move(text)), icon(std::move(icon)) {}
+    LitleTaskObj(std::string message, std::string iconFrame) : text(std::move(message)), icon(std::move(iconFrame)) {}
 };
 
 class DailyTasksMgr {
