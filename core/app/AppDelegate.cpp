@@ -33,11 +33,6 @@ GLContextAttrs gContextAttrs;
 
 eng::UserDefault* settings() { return eng::UserDefault::getInstance(); }
 
-// The play layer of a running song level or chart run, when the running scene is one.
-PlayLayerControl* runningPlayLayer(eng::Scene* scene) {
-    if (!scene || scene->getTag() != kRunSceneTag) return nullptr;
-    return dynamic_cast<PlayLayerControl*>(scene->getChildByTag(kPlayLayerTag));
-}
 
 }  // namespace
 
@@ -87,7 +82,7 @@ void AppDelegate::applicationDidEnterBackground() {
     director->stopAnimation();
 
     eng::Scene* scene = director->getRunningScene();
-    if (PlayLayerControl* layer = runningPlayLayer(scene)) {
+    if (PlayLayerControl* layer = playLayerOf(scene)) {
         bool pauseOpen = dynamic_cast<StopUI*>(scene->getChildByTag(kStopUITag)) != nullptr;
         bool resultsOpen = dynamic_cast<GameOverUI*>(scene->getChildByTag(kGameOverUITag)) != nullptr;
         if (!pauseOpen && !resultsOpen && settings()->getBoolForKey("isTutorial", false)) {
@@ -119,7 +114,7 @@ void AppDelegate::applicationWillEnterForeground() {
     } else if (!inRun) {
         SoundMgr::getInstance()->resumeAll();
     } else {
-        PlayLayerControl* layer = runningPlayLayer(scene);
+        PlayLayerControl* layer = playLayerOf(scene);
         if (layer && !layer->isGamePaused()) SoundMgr::getInstance()->resumeAll();
     }
 

@@ -24,9 +24,11 @@ eng::spine::SkeletonAnimation* loadSkeleton(const std::string& base) {
 
 GameGirlAnimation* GameGirlAnimation::getInstance() {
     return eng::Singleton<GameGirlAnimation>::get([] {
-        auto* made = new GameGirlAnimation();
-        made->visibleSize = eng::Director::getInstance()->getVisibleSize();
-        made->init();
+        GameGirlAnimation* made = eng::createWith<GameGirlAnimation>([](GameGirlAnimation& instance) {
+            instance.visibleSize = eng::Director::getInstance()->getVisibleSize();
+            return instance.init();
+        });
+        if (made) made->retain();  // the instance's own reference, dropped by destroyInstance
         return made;
     });
 }

@@ -43,8 +43,11 @@ public:
     // The plain node set-up: the instance draws nothing itself.
     bool init() override;
 
-private:
+protected:
+    friend class eng::Creator;
     GameGirlAnimation() = default;
+
+private:
 
     eng::Size visibleSize;
     eng::spine::SkeletonAnimation* girls[kSlotCount] = {};  // held between load and release

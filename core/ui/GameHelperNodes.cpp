@@ -80,7 +80,7 @@ bool GameHelper::getIsGamePause() {
     if (eng::UserDefault::getInstance()->getIntegerForKey("IS_INGAME", 0) == 0) return true;
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     if (!scene || scene->getTag() != kRunSceneTag) return false;
-    auto* layer = dynamic_cast<PlayLayerControl*>(scene->getChildByTag(kPlayLayerTag));
+    PlayLayerControl* layer = playLayerOf(scene);
     return layer ? layer->isGamePaused() : true;
 }
 

@@ -3,6 +3,10 @@
 // Found by a checked cast, never assumed; implemented by the play layers themselves.
 #pragma once
 
+namespace eng {
+class Scene;
+}
+
 class PlayLayerControl {
 public:
     // Pauses the run and opens the pause screen.
@@ -14,3 +18,6 @@ public:
 protected:
     ~PlayLayerControl() = default;
 };
+
+// The play layer of `scene` when it is a run scene holding one; else null.
+PlayLayerControl* playLayerOf(eng::Scene* scene);

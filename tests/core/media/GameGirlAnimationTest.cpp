@@ -79,6 +79,7 @@ TEST_F(GameGirlAnimationTest, PrebuiltSlotsShowOneAtATimeAndRelease) {
 
 TEST_F(GameGirlAnimationTest, DestroyingTheInstanceDropsOnlyItsOwnReference) {
     GameGirlAnimation* old = GameGirlAnimation::getInstance();
+    step();  // made by create: the frame's pool lets go of it
     old->retain();  // a node still holding it
     GameGirlAnimation::destroyInstance();
     EXPECT_EQ(old->getReferenceCount(), 1u);
