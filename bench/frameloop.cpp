@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "engine/actions/Actions.h"
-#include "engine/scene/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/nodes/Layer.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
-#include "engine/nodes/Sprite.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 // asking every node to draw, beside a plain loop over the same transforms.
 #include <benchmark/benchmark.h>
 
-#include "engine/render/Canvas.h"
-#include "engine/scene/Director.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Layer.h"
-#include "engine/render/Renderer.h"
-#include "engine/scene/Scene.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/Canvas.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Layout.h"
 
 namespace {

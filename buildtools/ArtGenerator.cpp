@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/FileUtils.h"
-#include "engine/render/Image.h"
 #include "engine/base/JsonText.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/PropertyList.h"
+#include "engine/render/Image.h"
 
 namespace {
 

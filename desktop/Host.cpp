@@ -12,16 +12,16 @@
 
 #include "core/app/AppDelegate.h"
 #include "engine/base/Clock.h"
-#include "engine/platform/Device.h"
-#include "engine/scene/Director.h"
+#include "engine/base/Random.h"
 #include "engine/input/Event.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/input/GLView.h"
-#include "engine/base/Random.h"
-#include "engine/render/Renderer.h"
-#include "engine/scene/Scene.h"
 #include "engine/nodes/Transition.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 
 namespace host {
 namespace {

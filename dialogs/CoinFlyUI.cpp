@@ -2,13 +2,13 @@
 
 #include "core/ui/EventNames.h"
 #include "engine/actions/Actions.h"
-#include "engine/scene/Director.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
-#include "engine/base/Log.h"
-#include "engine/scene/NotificationCenter.h"
-#include "engine/base/Random.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/NotificationCenter.h"
 
 CoinFlyUI* CoinFlyUI::create(bool isGold, eng::Vec2 targetPoint, int pieceCount) {
     return eng::createAutoreleased<CoinFlyUI>(isGold, targetPoint, pieceCount);

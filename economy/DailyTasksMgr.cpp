@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "core/data/FormatString.h"
-#include "core/ui/GameHelper.h"
-#include "core/tables/TextMgr.h"
 #include "core/save/UserData.h"
+#include "core/tables/TextMgr.h"
+#include "core/ui/GameHelper.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/base/Singleton.h"
+#include "engine/platform/UserDefault.h"
 
 namespace {
 

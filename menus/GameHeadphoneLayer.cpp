@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "core/ui/GameHelper.h"
 #include "core/tables/TextMgr.h"
-#include "engine/scenefile/ActionTimeline.h"
+#include "core/ui/GameHelper.h"
 #include "engine/actions/Actions.h"
+#include "engine/nodes/Transition.h"
 #include "engine/platform/AudioEngine.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/render/SpriteFrameCache.h"
-#include "engine/nodes/Transition.h"
+#include "engine/scenefile/ActionTimeline.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/Text.h"
 #include "menus/GameStartLayer.h"

@@ -2,8 +2,8 @@
 
 #include "core/data/FormatString.h"
 
-#include "engine/nodes/Animation.h"
 #include "engine/base/Log.h"
+#include "engine/nodes/Animation.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 

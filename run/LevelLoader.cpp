@@ -9,8 +9,8 @@
 #include "core/data/EncryptUtil.h"
 #include "core/data/FormatString.h"
 #include "core/data/TableRows.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace {
 

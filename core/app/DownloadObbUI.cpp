@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "core/platform/ObbProgress.h"
-#include "core/ui/GameHelper.h"
 #include "core/ui/EventNames.h"
-#include "engine/scenefile/ActionTimeline.h"
-#include "engine/scene/Director.h"
-#include "engine/platform/JniHelper.h"
+#include "core/ui/GameHelper.h"
 #include "engine/base/Log.h"
+#include "engine/platform/JniHelper.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
+#include "engine/scenefile/ActionTimeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/actions/Actions.h"
-#include "engine/scene/Director.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Scene.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "menus/GameHeadphoneLayer.h"
 
 eng::Scene* LaunchScene::createScene() {

@@ -9,9 +9,9 @@
 
 #include "BuildSettings.h"
 #include "engine/base/Base64.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace {
 constexpr size_t kBlock = 16;

@@ -1,10 +1,10 @@
 #include "core/media/GameGirlAnimation.h"
 
-#include "engine/scene/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/spine/SkeletonAnimation.h"
 #include "engine/base/Singleton.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/spine/SkeletonAnimation.h"
 
 namespace {
 

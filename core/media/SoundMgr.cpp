@@ -5,12 +5,12 @@
 #include "core/data/Csv.h"
 #include "core/data/EncryptUtil.h"
 #include "core/data/TableRows.h"
-#include "engine/platform/AudioEngine.h"
 #include "engine/base/Clock.h"
-#include "engine/platform/Device.h"
 #include "engine/base/Log.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/base/Singleton.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/UserDefault.h"
 
 namespace {
 

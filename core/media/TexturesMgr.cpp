@@ -4,11 +4,11 @@
 #include "core/data/TableRows.h"
 #include "core/ui/EventNames.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/scene/NotificationCenter.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
-#include "engine/base/Singleton.h"
+#include "engine/scene/NotificationCenter.h"
 
 using PixelFormat = eng::Texture2D::PixelFormat;
 

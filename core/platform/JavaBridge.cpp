@@ -1,10 +1,10 @@
 #include "core/platform/JavaBridge.h"
 
-#include "core/services/UmengConfigMgr.h"
 #include "core/save/UserData.h"
-#include "engine/scene/Director.h"
-#include "engine/platform/JniHelper.h"
+#include "core/services/UmengConfigMgr.h"
 #include "engine/base/Log.h"
+#include "engine/platform/JniHelper.h"
+#include "engine/scene/Director.h"
 
 using eng::JniHelper;
 

@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "core/data/EncryptUtil.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/Singleton.h"
+#include "engine/platform/FileUtils.h"
 
 std::string userDataKey(int id) { return std::to_string(id); }
 

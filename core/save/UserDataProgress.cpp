@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <climits>
 
-#include "core/ui/GameHelper.h"
 #include "core/media/SoundMgr.h"
 #include "core/save/DailyTaskRecords.h"
 #include "core/save/UserData.h"
 #include "core/ui/EventNames.h"
+#include "core/ui/GameHelper.h"
 #include "engine/scene/NotificationCenter.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The red-packet promotion switch: offered only while the online gift switch is on and a
 // promotion is configured.
+#include "core/save/UserData.h"
 #include "core/services/AVOSConfigMgr.h"
 #include "core/services/UmengConfigMgr.h"
-#include "core/save/UserData.h"
 #include "engine/base/Log.h"
 
 bool UserData::getIsCanShowTovaskRedPaper() {

@@ -2,10 +2,10 @@
 // switches and the settings kept in the save data.
 #include <memory>
 
-#include "core/ui/GameHelper.h"
 #include "core/save/DailyTaskRecords.h"
 #include "core/save/UserData.h"
 #include "core/tables/DailyTaskTable.h"
+#include "core/ui/GameHelper.h"
 #include "engine/base/Log.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdlib>
 
 #include "BuildSettings.h"
-#include "core/services/AdsMgr.h"
 #include "core/data/EncryptUtil.h"
 #include "core/platform/JavaBridge.h"
+#include "core/services/AdsMgr.h"
 #include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"

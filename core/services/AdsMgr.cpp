@@ -1,8 +1,8 @@
 #include "core/services/AdsMgr.h"
 
-#include "core/ui/GameHelper.h"
 #include "core/platform/JavaBridge.h"
 #include "core/services/UmengConfigMgr.h"
+#include "core/ui/GameHelper.h"
 #include "engine/base/Singleton.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "core/platform/JavaBridge.h"
 #include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/base/Singleton.h"
+#include "engine/platform/UserDefault.h"
 
 namespace {
 const char kIndexKey[] = "KEY_KT_INTERSTITIAL_IDX";

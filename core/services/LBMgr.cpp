@@ -1,11 +1,11 @@
 #include "core/services/LBMgr.h"
 
 #include "core/data/EncryptUtil.h"
-#include "core/ui/GameHelper.h"
-#include "core/services/KTPlayMgr.h"
 #include "core/data/TableRows.h"
-#include "engine/platform/UserDefault.h"
+#include "core/services/KTPlayMgr.h"
+#include "core/ui/GameHelper.h"
 #include "engine/base/Singleton.h"
+#include "engine/platform/UserDefault.h"
 
 namespace {
 const char kLastRankKey[] = "KEY_LAST_MY_RANK";

@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <optional>
 
-#include "core/tables/ChannelMgr.h"
 #include "core/platform/JavaBridge.h"
-#include "engine/platform/Device.h"
+#include "core/tables/ChannelMgr.h"
 #include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/base/Singleton.h"
+#include "engine/platform/Device.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "core/tables/CollectionTables.h"
 
 #include "core/data/EncryptUtil.h"
-#include "core/ui/GameHelper.h"
 #include "core/data/TableRows.h"
+#include "core/ui/GameHelper.h"
 #include "engine/base/Singleton.h"
 
 using table_rows::column;

@@ -2,8 +2,8 @@
 
 #include "core/data/EncryptUtil.h"
 #include "core/data/TableRows.h"
-#include "engine/platform/JniHelper.h"
 #include "engine/base/Singleton.h"
+#include "engine/platform/JniHelper.h"
 
 using table_rows::column;
 

@@ -2,9 +2,9 @@
 
 #include "core/data/EncryptUtil.h"
 #include "core/data/TableRows.h"
-#include "engine/platform/Device.h"
 #include "engine/base/Log.h"
 #include "engine/base/Singleton.h"
+#include "engine/platform/Device.h"
 
 TextMgr* TextMgr::getInstance() {
     return eng::Singleton<TextMgr>::get([] { return new TextMgr(); });

@@ -2,10 +2,10 @@
 
 #include "core/ui/GameHelper.h"
 #include "engine/actions/Actions.h"
-#include "engine/scene/Director.h"
-#include "engine/nodes/Layer.h"
 #include "engine/base/Log.h"
+#include "engine/nodes/Layer.h"
 #include "engine/nodes/RenderTexture.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
 namespace {

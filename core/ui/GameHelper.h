@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/save/ConcessionsInfo.h"
 #include "core/data/FormatString.h"
+#include "core/save/ConcessionsInfo.h"
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 

@@ -1,8 +1,8 @@
 // GameHelper: the daily discount pack.
 #include <iterator>
 
-#include "core/ui/GameHelper.h"
 #include "core/save/UserData.h"
+#include "core/ui/GameHelper.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 

@@ -2,16 +2,16 @@
 // the lottery prizes, the carousel cells, and the phone-uptime stamps.
 #include <algorithm>
 
-#include "core/tables/CollectionTables.h"
 #include "core/media/GameGirlAnimation.h"
-#include "core/ui/GameHelper.h"
 #include "core/platform/JavaBridge.h"
 #include "core/save/UserData.h"
+#include "core/tables/CollectionTables.h"
+#include "core/ui/GameHelper.h"
 #include "engine/base/Clock.h"
-#include "engine/platform/Device.h"
-#include "engine/nodes/Label.h"
 #include "engine/base/Log.h"
+#include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/platform/Device.h"
 #include "engine/spine/SkeletonAnimation.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"

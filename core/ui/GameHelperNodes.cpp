@@ -4,12 +4,12 @@
 #include "core/ui/GameHelper.h"
 #include "core/ui/PlayLayerControl.h"
 #include "core/ui/SceneTags.h"
-#include "engine/scene/Director.h"
-#include "engine/render/Image.h"
 #include "engine/base/Log.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "engine/platform/UserDefault.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/Ref.h"
 #include "engine/input/Event.h"
 #include "engine/input/EventListener.h"
-#include "engine/base/Ref.h"
 
 namespace eng {
 

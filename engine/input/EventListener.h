@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/Event.h"
 #include "engine/base/Ref.h"
+#include "engine/input/Event.h"
 
 namespace eng {
 

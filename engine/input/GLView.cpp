@@ -1,7 +1,7 @@
 #include "engine/input/GLView.h"
 
-#include "engine/input/EventDispatcher.h"
 #include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
 
 namespace eng {
 

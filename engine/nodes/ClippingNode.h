@@ -3,8 +3,8 @@
 // pixels more opaque than the threshold count. The stencil is retained, not a child.
 #pragma once
 
-#include "engine/scene/Node.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
 
 namespace eng {
 

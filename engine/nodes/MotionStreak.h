@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Node.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/Node.h"
 
 namespace eng {
 

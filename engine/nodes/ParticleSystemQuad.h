@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/base/Random.h"
-#include "engine/scene/Node.h"
+#include "engine/base/Value.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
-#include "engine/base/Value.h"
+#include "engine/scene/Node.h"
 
 namespace eng {
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "engine/actions/ActionInterval.h"
-#include "engine/scene/Node.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
 
 namespace eng {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/render/Renderer.h"
-#include "engine/scene/Scheduler.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/Scheduler.h"
 
 namespace eng {
 

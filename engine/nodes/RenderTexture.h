@@ -9,8 +9,8 @@
 
 #include "engine/base/Color.h"
 #include "engine/render/Image.h"
-#include "engine/scene/Node.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/Node.h"
 
 namespace eng {
 

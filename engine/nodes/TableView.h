@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/scene/Node.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
 
 namespace eng {
 

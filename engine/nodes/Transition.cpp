@@ -2,10 +2,10 @@
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
-#include "engine/scene/Director.h"
+#include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/nodes/Layer.h"
-#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
 
 namespace eng {
 

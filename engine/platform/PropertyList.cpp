@@ -7,8 +7,8 @@
 #include <sstream>
 #include <vector>
 
-#include "engine/platform/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace eng {
 namespace plist {

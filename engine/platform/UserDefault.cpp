@@ -2,10 +2,10 @@
 
 #include <json/writer.h>
 
-#include "engine/platform/FileUtils.h"
 #include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/base/Singleton.h"
+#include "engine/platform/FileUtils.h"
 
 namespace eng {
 

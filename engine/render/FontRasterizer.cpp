@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Singleton.h"
+#include "engine/platform/FileUtils.h"
 
 namespace eng {
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "engine/platform/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace eng {
 

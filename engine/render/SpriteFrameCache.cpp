@@ -1,9 +1,9 @@
 #include "engine/render/SpriteFrameCache.h"
 
-#include "engine/platform/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/platform/PropertyList.h"
 #include "engine/base/Singleton.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/PropertyList.h"
 #include "engine/render/TextureCache.h"
 
 namespace eng {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/SpriteFrame.h"
 #include "engine/base/Value.h"
+#include "engine/render/SpriteFrame.h"
 
 namespace eng {
 

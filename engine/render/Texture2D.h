@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
-#include "engine/render/Image.h"
 #include "engine/base/Ref.h"
+#include "engine/render/Image.h"
 
 namespace eng {
 

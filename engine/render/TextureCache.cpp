@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "engine/scene/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Scheduler.h"
 #include "engine/base/Singleton.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scheduler.h"
 
 namespace eng {
 

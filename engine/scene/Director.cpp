@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "engine/actions/ActionManager.h"
+#include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/GLView.h"
-#include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
-#include "engine/base/Singleton.h"
 
 namespace eng {
 

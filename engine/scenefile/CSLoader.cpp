@@ -6,13 +6,13 @@
 #include <functional>
 #include <map>
 
-#include "engine/platform/FileUtils.h"
 #include "engine/base/JsonText.h"
+#include "engine/base/Log.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Layer.h"
-#include "engine/base/Log.h"
 #include "engine/nodes/ParticleSystemQuad.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/spine/SkeletonAnimation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"

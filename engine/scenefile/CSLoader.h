@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "engine/scenefile/ActionTimeline.h"
 #include "engine/scene/Node.h"
+#include "engine/scenefile/ActionTimeline.h"
 #include "engine/ui/Helper.h"
 
 namespace eng {

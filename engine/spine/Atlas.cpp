@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "engine/platform/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace eng {
 namespace spine {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/platform/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace eng {
 namespace spine {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/scene/Node.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
 #include "engine/spine/AnimationState.h"
 #include "engine/spine/Atlas.h"
 #include "engine/spine/SkeletonData.h"

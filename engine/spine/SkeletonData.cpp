@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/platform/FileUtils.h"
 #include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace eng {
 namespace spine {

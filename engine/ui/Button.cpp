@@ -1,7 +1,7 @@
 #include "engine/ui/Button.h"
 
-#include "engine/platform/FileUtils.h"
 #include "engine/nodes/Label.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/ui/Scale9Sprite.h"
 
 namespace eng::ui {

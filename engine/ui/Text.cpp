@@ -1,7 +1,7 @@
 #include "engine/ui/Text.h"
 
-#include "engine/platform/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace eng::ui {
 

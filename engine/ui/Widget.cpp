@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "engine/input/EventDispatcher.h"
 #include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"

@@ -4,13 +4,13 @@
 
 #include "core/ui/EventNames.h"
 #include "dialogs/CoinFlyUI.h"
-#include "engine/scene/Director.h"
+#include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
-#include "engine/base/Log.h"
-#include "engine/scene/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Recorders.h"
 

@@ -7,9 +7,9 @@
 
 #include "core/save/UserData.h"
 #include "engine/base/Clock.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "tests/core/save/UserDataTest.h"
 

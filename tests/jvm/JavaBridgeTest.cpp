@@ -1,8 +1,8 @@
 #include <functional>
 
 #include "core/platform/JavaBridge.h"
-#include "core/tables/PurchaseMgr.h"
 #include "core/services/UmengConfigMgr.h"
+#include "core/tables/PurchaseMgr.h"
 #include "engine/platform/JniHelper.h"
 #include "tests/jvm/JvmHarness.h"
 

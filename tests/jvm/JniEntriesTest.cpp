@@ -1,13 +1,13 @@
 #include <algorithm>
 
 #include "BuildSettings.h"
-#include "core/platform/ObbProgress.h"
 #include "core/platform/JniEntries.h"
+#include "core/platform/ObbProgress.h"
 #include "core/save/UserData.h"
 #include "core/ui/EventNames.h"
+#include "engine/base/Log.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/scene/Director.h"
-#include "engine/base/Log.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 #include "tests/jvm/JvmHarness.h"

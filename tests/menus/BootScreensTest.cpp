@@ -3,13 +3,13 @@
 #include <string>
 
 #include "core/ui/GameHelper.h"
-#include "engine/scenefile/ActionTimeline.h"
+#include "engine/nodes/Transition.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Device.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/render/SpriteFrameCache.h"
-#include "engine/nodes/Transition.h"
+#include "engine/scenefile/ActionTimeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "menus/GameHeadphoneLayer.h"

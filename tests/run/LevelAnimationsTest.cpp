@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/nodes/Animation.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/nodes/Animation.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "tests/support/Harness.h"

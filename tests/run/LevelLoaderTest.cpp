@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "tests/support/Harness.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/scene/Node.h"
 #include "engine/base/Ref.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Node.h"
 #include "run/MapObj.h"
 #include "run/NoteObj.h"
 #include "run/RoleShapes.h"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "core/ui/GameHelper.h"
-#include "engine/input/Event.h"
 #include "engine/base/Geometry.h"
+#include "engine/input/Event.h"
 #include "engine/scene/Scene.h"
 
 namespace testing_support {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/scene/Director.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/NotificationCenter.h"
 
 namespace testing_support {

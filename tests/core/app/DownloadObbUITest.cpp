@@ -2,8 +2,8 @@
 
 #include "core/app/DownloadObbUI.h"
 #include "core/platform/ObbProgress.h"
-#include "core/ui/GameHelper.h"
 #include "core/ui/EventNames.h"
+#include "core/ui/GameHelper.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"

@@ -8,8 +8,8 @@
 
 #include "core/data/EncryptUtil.h"
 #include "engine/base/Base64.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "tests/support/Harness.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/media/GameGirlAnimation.h"
-#include "engine/scene/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Director.h"
 #include "engine/spine/SkeletonAnimation.h"
 #include "tests/support/Harness.h"
 

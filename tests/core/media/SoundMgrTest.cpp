@@ -5,8 +5,8 @@
 
 #include "core/data/Csv.h"
 #include "core/data/EncryptUtil.h"
-#include "engine/platform/AudioEngine.h"
 #include "engine/base/Clock.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"

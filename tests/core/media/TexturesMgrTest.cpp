@@ -9,9 +9,9 @@
 #include "core/ui/EventNames.h"
 #include "engine/base/Log.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/scene/NotificationCenter.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/NotificationCenter.h"
 #include "tests/support/Harness.h"
 
 namespace {

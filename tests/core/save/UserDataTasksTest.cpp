@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "core/services/AVOSConfigMgr.h"
 #include "core/save/UserData.h"
+#include "core/services/AVOSConfigMgr.h"
 #include "economy/DailyTasksMgr.h"
 #include "engine/base/Log.h"
 #include "tests/core/save/UserDataTest.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/services/AdsMgr.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "tests/core/FixtureAssetsOnly.h"
 #include "tests/support/Harness.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/tables/CollectionTables.h"
 #include "core/services/KTPlayMgr.h"
+#include "core/tables/CollectionTables.h"
 #include "core/tables/TextMgr.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"

@@ -1,6 +1,6 @@
 #include "core/tables/ChannelMgr.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "tests/support/Harness.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "core/data/FormatString.h"
 #include "core/tables/TextMgr.h"
-#include "engine/platform/Device.h"
 #include "engine/base/Log.h"
+#include "engine/platform/Device.h"
 #include "tests/support/Harness.h"
 
 namespace {

@@ -2,15 +2,15 @@
 
 #include "core/ui/BaseLayer.h"
 #include "engine/actions/Actions.h"
-#include "engine/scene/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
+#include "engine/nodes/RenderTexture.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
-#include "engine/nodes/RenderTexture.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
-#include "engine/nodes/Sprite.h"
 #include "engine/ui/Button.h"
 #include "tests/support/Harness.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ui/GameHelper.h"
 #include "core/save/UserData.h"
+#include "core/ui/GameHelper.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "tests/support/Harness.h"

@@ -2,16 +2,16 @@
 
 #include <vector>
 
+#include "core/save/UserData.h"
 #include "core/tables/CollectionTables.h"
 #include "core/ui/GameHelper.h"
-#include "core/save/UserData.h"
-#include "engine/platform/Device.h"
-#include "engine/nodes/Label.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Scene.h"
+#include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/platform/Device.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Scene.h"
 #include "engine/spine/SkeletonAnimation.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"

@@ -5,13 +5,13 @@
 
 #include "core/ui/GameHelper.h"
 #include "core/ui/PlayLayerControl.h"
-#include "engine/scene/Director.h"
-#include "engine/render/Image.h"
 #include "engine/base/Log.h"
 #include "engine/nodes/Layer.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/ui/Text.h"
 #include "tests/support/Harness.h"
 

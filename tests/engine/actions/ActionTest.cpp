@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/actions/Actions.h"
-#include "engine/scene/Director.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Scene.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "tests/support/Harness.h"
 
 namespace {

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/nodes/Layer.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Recorders.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/nodes/Animation.h"
-#include "engine/scene/Director.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "tests/support/Harness.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/scene/Director.h"
 #include "engine/base/Log.h"
 #include "engine/nodes/MotionStreak.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/Harness.h"
 

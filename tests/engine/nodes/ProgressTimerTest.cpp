@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/scene/Director.h"
 #include "engine/nodes/ProgressTimer.h"
-#include "engine/scene/Scene.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "tests/support/Harness.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "engine/nodes/TableView.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/nodes/TableView.h"
 #include "tests/support/Harness.h"
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include "engine/base/Base64.h"
 #include "engine/base/Clock.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/scene/NotificationCenter.h"
 #include "engine/base/Random.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/scene/NotificationCenter.h"
 #include "tests/support/Harness.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
-#include "engine/base/Log.h"
 #include "tests/support/Harness.h"
 
 namespace {

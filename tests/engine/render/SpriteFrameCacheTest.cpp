@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/render/Image.h"
 #include "engine/base/Log.h"
+#include "engine/render/Image.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "tests/support/Harness.h"

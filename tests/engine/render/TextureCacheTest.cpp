@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "engine/scene/Director.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Scene.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "tests/support/Harness.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include "engine/scene/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/GLView.h"
+#include "engine/nodes/Transition.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
-#include "engine/nodes/Transition.h"
 #include "tests/support/Harness.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "engine/actions/ActionInterval.h"
-#include "engine/scene/Director.h"
+#include "engine/base/Log.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Layer.h"
-#include "engine/base/Log.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
-#include "engine/nodes/Sprite.h"
 #include "tests/support/Harness.h"
 
 namespace {

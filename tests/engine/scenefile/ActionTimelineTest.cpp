@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/scenefile/ActionTimeline.h"
-#include "engine/scene/Director.h"
 #include "engine/nodes/Layer.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scenefile/ActionTimeline.h"
 #include "tests/support/Harness.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/scene/Director.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/spine/SkeletonAnimation.h"
 #include "tests/support/Harness.h"

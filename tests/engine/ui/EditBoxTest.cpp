@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/scene/Director.h"
-#include "engine/ui/EditBox.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/EditBox.h"
 #include "tests/support/Harness.h"
 
 namespace {

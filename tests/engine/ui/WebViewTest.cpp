@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Director.h"
 #include "engine/platform/MessageBox.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/WebView.h"
 #include "tests/support/Harness.h"

@@ -6,13 +6,13 @@
 #include <typeinfo>
 #include <vector>
 
-#include "engine/scenefile/ActionTimeline.h"
-#include "engine/scene/Director.h"
 #include "engine/nodes/Label.h"
-#include "engine/scene/Scene.h"
-#include "engine/scenefile/CSLoader.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scenefile/ActionTimeline.h"
+#include "engine/scenefile/CSLoader.h"
 #include "engine/ui/UI.h"
 #include "tests/support/Harness.h"
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Director.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Scene.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/UI.h"
 #include "tests/support/Harness.h"
 
