@@ -1,6 +1,7 @@
 #include "economy/DailyTasksMgr.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/data/FormatString.h"
 #include "core/save/UserData.h"
@@ -72,14 +73,18 @@ void DailyTasksMgr::destroyInstance() {
 
 DailyTasksMgr::DailyTasksMgr() = default;
 
-DailyTasksMgr::~DailyTasksMgr() {
-    for (CurTask* task : tasks_) delete task;
+DailyTasksMgr::~DailyTasksMgr() = default;
+
+std::vector<CurTask*> DailyTasksMgr::taskList() const {
+    std::vector<CurTask*> list;
+    for (const auto& task : tasks_) list.push_back(task.get());
+    return list;
 }
 
 void DailyTasksMgr::restoreOrDrawTasks() {
-    tasks_ = UserData::getInstance()->getCurTaskDate();
+    // The save data hands its records over to us.
+    for (CurTask* task : UserData::getInstance()->getCurTaskDate()) tasks_.emplace_back(task);
     if (tasks_.size() == kTaskCount) return;
-    for (CurTask* task : tasks_) delete task;
     tasks_.clear();
 
     eng::UserDefault::getInstance()->setDoubleForKey(kLastReplaceTimeKey, static_cast<double>(now()));
@@ -93,9 +98,8 @@ void DailyTasksMgr::restoreOrDrawTasks() {
         }
         DailyTaskCfg cfg = *row;
         setNewTaskNotComplet(cfg.ID);
-        auto* task = new CurTask{cfg.ID, slot, false, false};
-        tasks_.push_back(task);
-        UserData::getInstance()->saveCurTaskDate(cfg, task);
+        tasks_.push_back(std::make_unique<CurTask>(CurTask{cfg.ID, slot, false, false}));
+        UserData::getInstance()->saveCurTaskDate(cfg, tasks_.back().get());
     }
 }
 
@@ -121,7 +125,7 @@ DailyTaskCfg DailyTasksMgr::getTasksCfg(CurTask* task) const {
 }
 
 bool DailyTasksMgr::isCurTasksContains(DailyTaskCfg cfg) const {
-    for (const CurTask* task : tasks_) {
+    for (const auto& task : tasks_) {
         if (task->ID == cfg.ID || getTasksCfg(task->ID).LevelID == cfg.LevelID) return true;
     }
     return false;
@@ -129,27 +133,27 @@ bool DailyTasksMgr::isCurTasksContains(DailyTaskCfg cfg) const {
 
 std::vector<CurTask*> DailyTasksMgr::getCurTasksVects() {
     std::vector<CurTask*> due;
-    for (CurTask* task : tasks_) {
+    for (CurTask* task : taskList()) {
         if (task->ID.empty()) due.push_back(task);
     }
     const int64_t time = now();
     if (isNewDay(storedTime(kLastReplaceTimeKey), time)) {
         eng::UserDefault::getInstance()->setDoubleForKey(kLastReplaceTimeKey, static_cast<double>(time));
         // One claimed task a day makes room for a new one, however many were claimed.
-        auto claimed = std::find_if(tasks_.begin(), tasks_.end(), [](const CurTask* t) { return t->isGet; });
-        if (claimed != tasks_.end() && std::find(due.begin(), due.end(), *claimed) == due.end()) {
-            due.push_back(*claimed);
+        auto claimed = std::find_if(tasks_.begin(), tasks_.end(), [](const auto& t) { return t->isGet; });
+        if (claimed != tasks_.end() && std::find(due.begin(), due.end(), claimed->get()) == due.end()) {
+            due.push_back(claimed->get());
         }
     }
     for (CurTask* task : due) eraseOneTask(task);
-    return tasks_;
+    return taskList();
 }
 
 void DailyTasksMgr::eraseOneTask(CurTask* task) { replaceTask(task); }
 
 bool DailyTasksMgr::replaceTask(CurTask* task) {
     if (!task) return false;
-    auto it = std::find(tasks_.begin(), tasks_.end(), task);
+    auto it = std::find_if(tasks_.begin(), tasks_.end(), [task](const auto& t) { return t.get() == task; });
     if (it == tasks_.end()) {
         eng::log("DailyTasksMgr: task %s is not a current task; nothing replaced", task->ID.c_str());
         return false;
@@ -164,13 +168,11 @@ bool DailyTasksMgr::replaceTask(CurTask* task) {
     }
     DailyTaskCfg cfg = *row;
     const int slot = task->index;
-    tasks_.erase(it);
-    delete task;
+    tasks_.erase(it);  // frees `task`
     setNewTaskNotComplet(cfg.ID);
-    auto* fresh = new CurTask{cfg.ID, slot, false, false};
-    tasks_.push_back(fresh);
+    tasks_.push_back(std::make_unique<CurTask>(CurTask{cfg.ID, slot, false, false}));
     // The start counters are those of now: earlier play does not count.
-    UserData::getInstance()->saveCurTaskDate(cfg, fresh);
+    UserData::getInstance()->saveCurTaskDate(cfg, tasks_.back().get());
     return true;
 }
 
@@ -214,8 +216,7 @@ std::vector<LitleTaskObj> DailyTasksMgr::newCompletLittleObjVects(int levelId) {
         messages.emplace_back(formatString(TextMgr::VALUE(target->textId), goal), target->icon);
     };
 
-    const std::vector<CurTask*> tasks = tasks_;
-    for (const CurTask* task : tasks) {
+    for (const CurTask* task : taskList()) {
         if (task->isGet) continue;
         const DailyTaskCfg row = getTasksCfg(task->ID);
         if (row.LevelID != levelId) continue;

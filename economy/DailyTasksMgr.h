@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,5 +70,8 @@ private:
     static bool isNewDay(int64_t stored, int64_t now);
     static int64_t storedTime(const char* key);
 
-    std::vector<CurTask*> tasks_;  // owned
+    // The current tasks as the callers see them: non-owning.
+    std::vector<CurTask*> taskList() const;
+
+    std::vector<std::unique_ptr<CurTask>> tasks_;
 };

@@ -11,6 +11,7 @@ public:
     using eng::Layer::init;
     bool init(LevelData level);
 
+    LevelData& level() { return level_; }
     const LevelData& level() const { return level_; }
     void setNoteEndBeat(int beat) { level_.noteEndBeat = beat; }
     RunTally& tally() { return tally_; }

@@ -18,6 +18,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/base/Singleton.h"
 #include "engine/input/GLView.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
@@ -33,7 +34,6 @@ GLContextAttrs gContextAttrs;
 
 eng::UserDefault* settings() { return eng::UserDefault::getInstance(); }
 
-
 }  // namespace
 
 AppDelegate* blenvikNativeInit() {
@@ -45,7 +45,10 @@ AppDelegate* blenvikNativeInit() {
 AppDelegate::AppDelegate() { gInstance = this; }
 
 AppDelegate::~AppDelegate() {
-    eng::Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+    // The lifecycle's timers sit on the director's scheduler; with no director there are none.
+    if (eng::Director* director = eng::Singleton<eng::Director>::peek()) {
+        director->getScheduler()->unscheduleAllForTarget(this);
+    }
     if (gInstance == this) gInstance = nullptr;
 }
 

@@ -11,7 +11,7 @@ constexpr const char* kNotificationShareSuccessful = "NOTIFICATION_SHARE_SUCCESS
 constexpr const char* kNotificationVideoCompleted = "NOTIFICATION_VIDEO_COMPLETED";
 // A rewarded video was closed early, outside a run.
 constexpr const char* kNotificationVideoClose = "NOTIFICATION_VIDEO_CLOSE";
-// The expansion download: progress (in DownloadObbUI's statics), failure, unpacking begun,
+// The expansion download: progress (in ObbProgress), failure, unpacking begun,
 // unpacking progress and unpacking done.
 constexpr const char* kNotificationRefreshDownload = "NOTIFICATION_REFRESH_DOWNLOAD";
 constexpr const char* kNotificationDownloadFailed = "NOTIFICATION_DOWNLOAD_FAILED";

@@ -43,7 +43,7 @@ private:
     bool clearing_ = false;
 };
 
-// Boxed integer, the object of notifications such as "unlockLevel".
+// Boxed integer, the object a notification may carry (a level id, an amount).
 class Integer : public Ref {
 public:
     static Integer* create(int value);

@@ -46,8 +46,8 @@ bool ClippingNode::visitChildren(Renderer& renderer, const AffineTransform& node
     if (!stencil_) {
         // No stencil: nothing shows, unless inverted.
         if (inverted_) {
-            renderer.visitChildren(this, nodeToCanvas, true);
-            renderer.visitChildren(this, nodeToCanvas, false);
+            renderer.drawChildren(this, nodeToCanvas, true);
+            renderer.drawChildren(this, nodeToCanvas, false);
         }
         return true;
     }
@@ -55,8 +55,8 @@ bool ClippingNode::visitChildren(Renderer& renderer, const AffineTransform& node
     canvas.beginStencil(alphaThreshold_);
     renderer.visit(stencil_, nodeToCanvas);
     canvas.endStencil(inverted_);
-    renderer.visitChildren(this, nodeToCanvas, true);
-    renderer.visitChildren(this, nodeToCanvas, false);
+    renderer.drawChildren(this, nodeToCanvas, true);
+    renderer.drawChildren(this, nodeToCanvas, false);
     canvas.popStencil();
     return true;
 }

@@ -238,8 +238,8 @@ void TableView::onTouchEnded(Touch*, bool cancelled) {
 
 bool TableView::visitChildren(Renderer& renderer, const AffineTransform& nodeToCanvas) {
     renderer.getCanvas().pushScissor(nodeToCanvas.apply(Rect(Vec2::ZERO, viewSize_)));
-    renderer.visitChildren(this, nodeToCanvas, true);
-    renderer.visitChildren(this, nodeToCanvas, false);
+    renderer.drawChildren(this, nodeToCanvas, true);
+    renderer.drawChildren(this, nodeToCanvas, false);
     renderer.getCanvas().popScissor();
     return true;
 }

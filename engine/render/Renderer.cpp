@@ -36,12 +36,12 @@ void Renderer::visit(Node* node, const AffineTransform& parentToCanvas) {
     if (!node || !node->isVisible()) return;
     AffineTransform nodeToCanvas = parentToCanvas * node->getNodeToParentTransform();
     if (node->visitChildren(*this, nodeToCanvas)) return;
-    visitChildren(node, nodeToCanvas, true);
+    drawChildren(node, nodeToCanvas, true);
     node->draw(*this, nodeToCanvas);
-    visitChildren(node, nodeToCanvas, false);
+    drawChildren(node, nodeToCanvas, false);
 }
 
-void Renderer::visitChildren(Node* node, const AffineTransform& nodeToCanvas, bool negativeZ) {
+void Renderer::drawChildren(Node* node, const AffineTransform& nodeToCanvas, bool negativeZ) {
     // A copy: drawing never changes the tree, but a child's draw must not invalidate the walk.
     std::vector<Node*> children = node->getChildren();
     for (Node* child : children) {

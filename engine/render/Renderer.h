@@ -33,7 +33,7 @@ public:
     // drawn as if its parent stood at the canvas origin).
     void visit(Node* node, const AffineTransform& parentToCanvas);
     // The children of `node` in drawing order: negative z before the node, the others after.
-    void visitChildren(Node* node, const AffineTransform& nodeToCanvas, bool negativeZ);
+    void drawChildren(Node* node, const AffineTransform& nodeToCanvas, bool negativeZ);
 
     // The displayed colour and opacity of a node as a tint (0..1).
     static Color4F tintOf(const Node* node);

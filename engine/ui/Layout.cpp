@@ -115,8 +115,8 @@ bool Layout::visitChildren(Renderer& renderer, const AffineTransform& nodeToCanv
     if (!clippingEnabled_) return false;
     draw(renderer, nodeToCanvas);
     renderer.getCanvas().pushScissor(nodeToCanvas.apply(Rect(Vec2::ZERO, getContentSize())));
-    renderer.visitChildren(this, nodeToCanvas, true);
-    renderer.visitChildren(this, nodeToCanvas, false);
+    renderer.drawChildren(this, nodeToCanvas, true);
+    renderer.drawChildren(this, nodeToCanvas, false);
     renderer.getCanvas().popScissor();
     return true;
 }

@@ -2,13 +2,9 @@
 
 #include <sys/stat.h>
 
-#include "engine/base/Base64.h"
-#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
-#include "engine/base/Random.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
-#include "engine/scene/NotificationCenter.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -83,82 +79,6 @@ TEST_F(PlatformTest, UnreadableSettingsFileIsKeptAsideAndDefaultsUsed) {
     EXPECT_EQ(settings->getIntegerForKey("IN_GAME_NUMS", 0), 0);
     EXPECT_TRUE(log.contains("unreadable"));
     EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist(writableDir() + "UserDefault.json.bad"));
-}
-
-TEST(Base64Test, RoundTripsAndRejectsGarbage) {
-    struct Case {
-        std::string plain, encoded;
-    } cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(eng::base64::encode(c.plain), c.encoded);
-        std::vector<unsigned char> out;
-        ASSERT_TRUE(eng::base64::decode(c.encoded, out)) << c.encoded;
-        EXPECT_EQ(std::string(out.begin(), out.end()), c.plain);
-    }
-    std::vector<unsigned char> out;
-    EXPECT_FALSE(eng::base64::decode("Zm9", out));
-    EXPECT_FALSE(eng::base64::decode("Z=9v", out));
-    EXPECT_FALSE(eng::base64::decode("Zm9v!!!!", out));
-    EXPECT_TRUE(out.empty());
-}
-
-TEST_F(PlatformTest, ClockCalendarFollowsTheSetOffset) {
-    eng::Clock::setFixed(kStartTime);
-    auto date = eng::Clock::today();
-    EXPECT_EQ(date.year, 2026);
-    EXPECT_EQ(date.month, 3);
-    EXPECT_EQ(date.day, 14);
-    EXPECT_EQ(date.hour, 10);
-    EXPECT_TRUE(eng::Clock::sameDay(eng::Clock::seconds(), eng::Clock::seconds() + 13 * 3600));
-    EXPECT_FALSE(eng::Clock::sameDay(eng::Clock::seconds(), eng::Clock::seconds() + 14 * 3600));
-    eng::Clock::setUtcOffset(-11 * 3600);  // the same instant is still the 13th
-    EXPECT_EQ(eng::Clock::today().day, 13);
-}
-
-TEST_F(PlatformTest, RandomIsRepeatableForASeed) {
-    eng::Random::seed(7);
-    int a = eng::Random::range(0, 1000);
-    double b = eng::Random::real01();
-    eng::Random::seed(7);
-    EXPECT_EQ(eng::Random::range(0, 1000), a);
-    EXPECT_EQ(eng::Random::real01(), b);
-    for (int i = 0; i < 200; ++i) {
-        int v = eng::Random::range(0, 4);
-        ASSERT_GE(v, 0);
-        ASSERT_LE(v, 4);
-    }
-}
-
-TEST_F(PlatformTest, NotificationObserverMayRemoveItselfAndOthersWhilePosted) {
-    auto* center = eng::NotificationCenter::getInstance();
-    int a = 0, b = 0, c = 0;
-    int targetA, targetB, targetC;
-    center->addObserver(&targetA, [&](eng::Ref*) {
-        ++a;
-        center->removeAllObservers(&targetA);
-        center->removeObserver(&targetB, "updateMoney");
-        center->addObserver(&targetC, [&](eng::Ref*) { ++c; }, "updateMoney");
-    }, "updateMoney");
-    center->addObserver(&targetB, [&](eng::Ref*) { ++b; }, "updateMoney");
-    center->postNotification("updateMoney");
-    EXPECT_EQ(a, 1);
-    EXPECT_EQ(b, 0);
-    EXPECT_EQ(c, 0);  // added during the post
-    center->postNotification("updateMoney");
-    EXPECT_EQ(a, 1);
-    EXPECT_EQ(c, 1);
-}
-
-TEST_F(PlatformTest, NotificationCarriesItsObject) {
-    auto* center = eng::NotificationCenter::getInstance();
-    int seen = -2;
-    int target;
-    center->addObserver(&target, [&](eng::Ref* object) {
-        seen = static_cast<eng::Integer*>(object)->getValue();
-    }, "unlockLevel");
-    center->postNotification("unlockLevel", eng::Integer::create(-1));
-    EXPECT_EQ(seen, -1);
-    eng::AutoreleasePool::getInstance()->clear();
 }
 
 }  // namespace

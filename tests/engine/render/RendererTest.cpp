@@ -43,11 +43,13 @@ protected:
 class Patch : public eng::Node {
 public:
     static Patch* create(std::vector<std::string>& drawn, const std::string& name, const Color4B& color) {
-        auto* patch = new Patch(drawn, name, color);
-        patch->init();
-        patch->setContentSize(eng::Size(40, 40));
-        patch->autorelease();
-        return patch;
+        return eng::createWith<Patch>(
+            [](Patch& patch) {
+                if (!patch.init()) return false;
+                patch.setContentSize(eng::Size(40, 40));
+                return true;
+            },
+            drawn, name, color);
     }
     void draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToCanvas) override {
         drawn_.push_back(name_);
@@ -55,7 +57,8 @@ public:
                                       eng::Color4F(color_.r / 255.0f, color_.g / 255.0f, color_.b / 255.0f, 1));
     }
 
-private:
+protected:
+    friend class eng::Creator;
     Patch(std::vector<std::string>& drawn, const std::string& name, const Color4B& color)
         : drawn_(drawn), name_(name), color_(color) {}
     std::vector<std::string>& drawn_;
