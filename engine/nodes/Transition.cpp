@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/nodes/Layer.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 
 namespace eng {
@@ -42,6 +43,14 @@ std::vector<Scene*> TransitionScene::getScenesDrawnWithin() const {
     if (outScene_ && outScene_->isVisible()) scenes.push_back(outScene_);
     if (inScene_->isVisible()) scenes.push_back(inScene_);
     return scenes;
+}
+
+bool TransitionScene::visitChildren(Renderer& renderer, const AffineTransform& nodeToCanvas) {
+    // The scenes are not children: each stands where a scene of its own would, at the root.
+    for (Scene* scene : getScenesDrawnWithin()) renderer.visit(scene, nodeToCanvas);
+    renderer.drawChildren(this, nodeToCanvas, true);
+    renderer.drawChildren(this, nodeToCanvas, false);
+    return true;
 }
 
 void TransitionScene::onEnter() {

@@ -21,6 +21,8 @@ public:
     Scene* getOutScene() const { return outScene_; }
     float getDuration() const { return duration_; }
     std::vector<Scene*> getScenesDrawnWithin() const override;
+    // Draws the visible scenes, then the transition's own children over them.
+    bool visitChildren(Renderer& renderer, const AffineTransform& nodeToCanvas) override;
     bool isTransition() const override { return true; }
 
     void onEnter() override;

@@ -4,6 +4,7 @@
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/RenderTexture.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/nodes/Transition.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
@@ -260,6 +261,34 @@ TEST_F(RendererTest, ScreenshotOfTheRunningSceneAtTheVisibleSize) {
     EXPECT_EQ(back.getWidth(), int(visible.width));
     EXPECT_EQ(back.getHeight(), int(visible.height));
     EXPECT_EQ(back.getPixel(back.getWidth() - 1, 0), Color4B(10, 20, 30, 255));
+}
+
+TEST_F(RendererTest, AFadeShowsTheOutgoingSceneThenTheIncomingOneUnderItsColour) {
+    scene->addChild(eng::LayerColor::create(Color4B(200, 0, 0, 255)));
+    step(1);
+    eng::Scene* next = eng::Scene::create();
+    next->addChild(eng::LayerColor::create(Color4B(0, 0, 200, 255)));
+    eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(1.0f, next));
+    struct Moment {
+        const char* when;
+        int frames;  // stepped since the last row
+        Color4B expected;
+    } moments[] = {
+        // The fade runs from the frame after the replace; its black goes 0 -> 255 -> 0 over 60 frames.
+        {"a quarter in: the old scene, darkened", 16, Color4B(100, 0, 0, 255)},
+        {"three quarters in: the new scene, darkened", 30, Color4B(0, 0, 100, 255)},
+        {"after the hand-over: the new scene", 40, Color4B(0, 0, 200, 255)},
+    };
+    for (const Moment& m : moments) {
+        step(m.frames);
+        eng::Image* shot = eng::utils::captureScreenImage();
+        ASSERT_NE(shot, nullptr) << m.when;
+        const Color4B pixel = shot->getPixel(10, 10);
+        shot->release();
+        EXPECT_NEAR(pixel.r, m.expected.r, 8) << m.when;
+        EXPECT_NEAR(pixel.b, m.expected.b, 8) << m.when;
+        EXPECT_EQ(pixel.g, 0) << m.when;
+    }
 }
 
 }  // namespace
