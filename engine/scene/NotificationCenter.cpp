@@ -36,7 +36,7 @@ int NotificationCenter::removeAllObservers(void* target) {
             ++count;
         }
     }
-    compact();
+    if (count > 0) compact();
     return count;
 }
 

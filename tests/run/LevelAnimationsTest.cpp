@@ -116,8 +116,6 @@ protected:
         eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/image/ornament_1.plist");
     }
     void TearDown() override {
-        eng::AnimationCache::destroyInstance();
-        eng::SpriteFrameCache::destroyInstance();
         eng::AutoreleasePool::getInstance()->clear();
         Harness::TearDown();
     }

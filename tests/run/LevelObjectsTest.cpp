@@ -34,7 +34,6 @@ protected:
     void TearDown() override {
         track->release();
         eng::AutoreleasePool::getInstance()->clear();
-        eng::SpriteFrameCache::destroyInstance();
         Harness::TearDown();
     }
     eng::Node* track = nullptr;

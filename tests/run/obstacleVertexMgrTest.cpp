@@ -14,14 +14,6 @@ using Points = std::vector<eng::Vec2>;
 
 class ObstacleVertexMgrTest : public testing_support::Harness {
 protected:
-    void SetUp() override {
-        Harness::SetUp();
-        obstacleVertexMgr::destroyInstance();
-    }
-    void TearDown() override {
-        obstacleVertexMgr::destroyInstance();
-        Harness::TearDown();
-    }
     void table(const std::vector<std::string>& lines) {
         std::string text;
         for (const std::string& line : lines) text += line + "\r\n";

@@ -19,15 +19,6 @@ constexpr int kNone = eng::AudioEngine::INVALID_AUDIO_ID;
 
 class SoundMgrTest : public Harness {
 protected:
-    void SetUp() override {
-        Harness::SetUp();
-        SoundMgr::destroyInstance();
-    }
-    void TearDown() override {
-        SoundMgr::destroyInstance();
-        Harness::TearDown();
-    }
-
     // A table of the test's own, laid over the sample one.
     SoundMgr* withTable(const std::string& rows) {
         writeFixture("csv/sound.csv", "ID,IsMusic,Interval\r\n" + rows);

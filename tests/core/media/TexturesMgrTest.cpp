@@ -27,8 +27,6 @@ class TexturesMgrTest : public testing_support::Harness {
 protected:
     void SetUp() override {
         Harness::SetUp();
-        eng::TextureCache::destroyInstance();
-        eng::SpriteFrameCache::destroyInstance();
         eng::Texture2D::setDefaultAlphaPixelFormat(PixelFormat::RGBA8888);
         eng::NotificationCenter::getInstance()->addObserver(
             this, [this](eng::Ref*) { ++finished; }, kNotificationResAsyncOver, nullptr);

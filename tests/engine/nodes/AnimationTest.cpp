@@ -23,12 +23,6 @@ protected:
         sprite = eng::Sprite::createWithSpriteFrame(frames[0]);
         scene->addChild(sprite);
     }
-    void TearDown() override {
-        eng::Director::destroyInstance();
-        eng::AnimationCache::destroyInstance();
-        eng::SpriteFrameCache::destroyInstance();
-        Harness::TearDown();
-    }
     eng::Scene* scene = nullptr;
     eng::Sprite* sprite = nullptr;
     std::vector<eng::SpriteFrame*> frames;

@@ -8,13 +8,7 @@
 
 namespace {
 
-class MotionStreakTest : public testing_support::Harness {
-protected:
-    void TearDown() override {
-        eng::Director::destroyInstance();
-        Harness::TearDown();
-    }
-};
+class MotionStreakTest : public testing_support::Harness {};
 
 TEST_F(MotionStreakTest, RecordsPointsAsItMovesAndFadesThem) {
     eng::Scene* scene = eng::Scene::create();

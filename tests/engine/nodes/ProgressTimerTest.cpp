@@ -8,13 +8,7 @@
 
 namespace {
 
-class ProgressTimerTest : public testing_support::Harness {
-protected:
-    void TearDown() override {
-        eng::Director::destroyInstance();
-        Harness::TearDown();
-    }
-};
+class ProgressTimerTest : public testing_support::Harness {};
 
 TEST_F(ProgressTimerTest, RadialAndBarShowTheirShareOfTheSprite) {
     eng::Sprite* sprite = eng::Sprite::create("res/engine/sample_image.png");  // 64 × 32

@@ -35,10 +35,6 @@ protected:
         scene = eng::Scene::create();
         eng::Director::getInstance()->runWithScene(scene);
     }
-    void TearDown() override {
-        eng::Director::destroyInstance();
-        Harness::TearDown();
-    }
     eng::TableView* make(eng::TableView::VerticalFillOrder order) {
         eng::TableView* table = eng::TableView::create(&rows, eng::Size(200, 120));
         table->setDirection(eng::TableView::Direction::VERTICAL);

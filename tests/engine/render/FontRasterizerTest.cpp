@@ -11,10 +11,6 @@ using Font = eng::FontRasterizer;
 
 class FontRasterizerTest : public Harness {
 protected:
-    void TearDown() override {
-        Font::destroyInstance();
-        Harness::TearDown();
-    }
     static Font::Style style(float size, eng::Size dimensions = eng::Size::ZERO) {
         Font::Style s;
         s.fontName = "Arial";

@@ -7,7 +7,6 @@
 #include "engine/nodes/Transition.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Layout.h"
@@ -24,11 +23,6 @@ protected:
         Harness::SetUp();
         scene = eng::Scene::create();
         eng::Director::getInstance()->runWithScene(scene);
-    }
-    void TearDown() override {
-        eng::Director::destroyInstance();
-        eng::TextureCache::destroyInstance();
-        Harness::TearDown();
     }
     // Scene coordinates (y up) of a 200 × 100 picture.
     static Color4B at(const eng::Image* image, int x, int y) { return image->getPixel(x, image->getHeight() - 1 - y); }

@@ -3,7 +3,6 @@
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "engine/render/TextureCache.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -12,11 +11,6 @@ using testing_support::Harness;
 
 class SpriteFrameCacheTest : public Harness {
 protected:
-    void TearDown() override {
-        eng::SpriteFrameCache::destroyInstance();
-        eng::TextureCache::destroyInstance();
-        Harness::TearDown();
-    }
     eng::SpriteFrameCache* frames() { return eng::SpriteFrameCache::getInstance(); }
 
     void writeFixturePng(const std::string& path, int w, int h) {

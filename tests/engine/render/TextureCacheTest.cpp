@@ -14,10 +14,6 @@ using testing_support::Harness;
 
 class TextureCacheTest : public Harness {
 protected:
-    void TearDown() override {
-        eng::TextureCache::destroyInstance();
-        Harness::TearDown();
-    }
     eng::TextureCache* cache() { return eng::TextureCache::getInstance(); }
 };
 

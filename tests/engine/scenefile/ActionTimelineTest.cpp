@@ -36,10 +36,6 @@ protected:
         });
         root->runAction(timeline);
     }
-    void TearDown() override {
-        eng::Director::destroyInstance();
-        Harness::TearDown();
-    }
     struct Fired {
         std::string name;
         int step;

@@ -7,7 +7,6 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scenefile/CSLoader.h"
 #include "engine/ui/Button.h"
@@ -58,11 +57,6 @@ protected:
         writeFixture("res/scene/inner.csb", R"({"root": {"type": "Node", "name": "innerRoot",
             "children": [{"type": "Node", "name": "deep", "tag": 42}]}})");
         runScene(eng::Scene::create());
-    }
-    void TearDown() override {
-        eng::Director::destroyInstance();
-        eng::SpriteFrameCache::destroyInstance();
-        Harness::TearDown();
     }
     template <typename T>
     static T* find(eng::Node* node, const std::string& name) {

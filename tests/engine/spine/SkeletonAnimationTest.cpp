@@ -26,10 +26,6 @@ protected:
         scene = eng::Scene::create();
         eng::Director::getInstance()->runWithScene(scene);
     }
-    void TearDown() override {
-        eng::Director::destroyInstance();
-        Harness::TearDown();
-    }
     eng::Scene* scene = nullptr;
 };
 

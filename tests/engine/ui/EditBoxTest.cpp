@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/EditBox.h"
 #include "tests/support/Harness.h"
@@ -20,13 +19,7 @@ struct Recorder : eng::ui::EditBoxDelegate {
     std::vector<std::string> calls;
 };
 
-class EditBoxTest : public testing_support::Harness {
-protected:
-    void TearDown() override {
-        eng::Director::destroyInstance();
-        Harness::TearDown();
-    }
-};
+class EditBoxTest : public testing_support::Harness {};
 
 TEST_F(EditBoxTest, ATapOpensTheKeyboardAndTypingKeepsTheLengthLimit) {
     runScene(eng::Scene::create());

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/platform/MessageBox.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/WebView.h"
 #include "tests/support/Harness.h"
@@ -26,11 +25,6 @@ protected:
         });
         view->setOnDidFinishLoading([this](WebView*, const std::string& url) { calls.push_back("finished " + url); });
         view->setOnDidFailLoading([this](WebView*, const std::string& url) { calls.push_back("failed " + url); });
-    }
-    void TearDown() override {
-        WebView::setLoadOutcome(WebView::LoadOutcome::FINISH);
-        eng::Director::destroyInstance();
-        Harness::TearDown();
     }
     WebView* view = nullptr;
     std::vector<std::string> calls;

@@ -9,7 +9,6 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scenefile/ActionTimeline.h"
 #include "engine/scenefile/CSLoader.h"
@@ -57,11 +56,6 @@ protected:
         writeFixture("res/scene/row.csb", kRow);
         scene = eng::Scene::create();
         runScene(scene);
-    }
-    void TearDown() override {
-        eng::Director::destroyInstance();
-        eng::SpriteFrameCache::destroyInstance();
-        Harness::TearDown();
     }
     Widget* loadTemplate() {
         eng::Node* root = eng::CSLoader::createNode("res/scene/row.csb");
