@@ -1,7 +1,7 @@
 // The names of the notifications the game posts and observes, one definition each, grouped by
 // who posts them. The spellings are the ones the screens have always used (typos included), so
-// that posters and observers agree. The game dispatches no custom event of its own; one would be
-// named here too.
+// that posters and observers agree. The one custom event the game dispatches of its own
+// ("backSetting") is named here too.
 #pragma once
 
 // ---- The Android side, through the native entries (core/platform/JniEntries) ----------------
@@ -41,7 +41,15 @@ constexpr const char* kNotificationUnlockLevel = "unlockLevel";
 constexpr const char* kNotificationUnlockRole = "unlockRole";
 
 // ---- Screens (core/ui, dialogs) --------------------------------------------------------------
-// A toast (GameHelper::addTipUI) finished and went.
+// A toast (GameHelper::addTipUI) finished and went; a dialog closed, or an offer was accepted.
 constexpr const char* kNotificationBackMenu = "backMenu";
+// A currency message box was declined (posted right after "backMenu").
+constexpr const char* kNotificationMessageCancel = "MessageCancel";
 // The flying coins (CoinFlyUI) reached their label.
 constexpr const char* kNotificationCoinFlyOver = "coinFlyOver";
+
+// ---- Social screens (social) -----------------------------------------------------------------
+// The community popup closed.
+constexpr const char* kNotificationKtViewDidDisappear = "NOTIFICATION_KT_VIEW_DID_DISAPPEAR_CALLBACK";
+// The about screen's closing animation ended: a custom event, not a notification.
+constexpr const char* kEventBackSetting = "backSetting";

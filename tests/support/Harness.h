@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/input/Event.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/ScriptedJava.h"
 
 namespace testing_support {
 
@@ -99,11 +101,17 @@ protected:
     void keyUp(eng::EventKeyboard::KeyCode code);
     void scroll(const eng::Vec2& point, float scrollY, float scrollX = 0);
 
+    // ---- The Java side
+    // The scripted Java side (ScriptedJava.h), installed beneath the bridge on first use for
+    // the rest of the test. Without it the bridge finds no VM and takes its fallbacks.
+    ScriptedJava& java();
+
 private:
     std::string root_;
     std::string writableDir_;
     std::string fixtureDir_;
     std::map<int, eng::Vec2> fingers_;  // last point of each finger that is down
+    std::unique_ptr<ScriptedJava> java_;
 };
 
 }  // namespace testing_support
