@@ -57,4 +57,7 @@ private:
     std::vector<Record> records_;
 };
 
+// Whether the audio engine was asked to play `path` since the test began.
+bool played(const std::string& path);
+
 }  // namespace testing_support
