@@ -72,15 +72,19 @@ void GamePlayerPet::initPlayerAnimation() {
     auto* cache = eng::SpriteFrameCache::getInstance();
     std::vector<eng::SpriteFrame*>* lists[] = {&framesA, &framesB, &framesC, &framesD};
     for (int part = 1; part <= 4; ++part) {
+        int missing = 0;
         for (int k = 101; k <= kLastIndex[part - 1]; ++k) {
-            const std::string name = frameName(portraitId, part, k);
-            eng::SpriteFrame* frame = cache->getSpriteFrameByName(name);
+            eng::SpriteFrame* frame = cache->getSpriteFrameByName(frameName(portraitId, part, k));
             if (!frame) {
-                eng::log("GamePlayerPet: sprite frame \"%s\" is missing; left out", name.c_str());
+                ++missing;
                 continue;
             }
             frame->retain();
             lists[part - 1]->push_back(frame);
+        }
+        if (missing > 0) {
+            eng::log("GamePlayerPet: %d of the %d \"player%d_normal%d_\" frames are missing; left out", missing,
+                     kLastIndex[part - 1] - 100, portraitId, part);
         }
     }
     doNormal();
