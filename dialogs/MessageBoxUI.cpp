@@ -273,6 +273,20 @@ void MessageBoxUI::goToLottery() {
 
 void MessageBoxUI::close() { removeFromParentAndCleanup(true); }
 
+int MessageBoxUI::offeredTarget() const {
+    if (levelTarget) {
+        const int levelId = currentLevelId();
+        return levelRow(levelId) ? levelId : -1;
+    }
+    const int roleId = currentRoleId();
+    return roleRow(roleId) ? roleId : -1;
+}
+
+void MessageBoxUI::unlockTarget(int id) const {
+    if (levelTarget) UserData::getInstance()->setLevelIsUnlock(true, id, true, false);
+    else UserData::getInstance()->setRoleIsUnlock(true, id, true, false);
+}
+
 void MessageBoxUI::moveTo(int newMode) {
     mode = newMode;
     setText();
@@ -331,8 +345,8 @@ void MessageBoxUI::deductionUserMoney() {
         }
         case 3:
         case 4: {
-            const int id = mode == 3 ? currentLevelId() : currentRoleId();
-            if (mode == 3 ? !levelRow(id) : !roleRow(id)) {
+            const int id = offeredTarget();
+            if (id < 0) {
                 close();
                 return;
             }
@@ -346,15 +360,14 @@ void MessageBoxUI::deductionUserMoney() {
             }
             data->setUserDiamondNumber(diamonds - diamondAmount);
             data->setUserGoldNumber(data->getUserGoldNumber() - goldAmount);
-            if (mode == 3) data->setLevelIsUnlock(true, id, true, false);
-            else data->setRoleIsUnlock(true, id, true, false);
+            unlockTarget(id);
             close();
             return;
         }
         case 5:
         case 6: {
-            const int id = mode == 5 ? currentLevelId() : currentRoleId();
-            if (mode == 5 ? !levelRow(id) : !roleRow(id)) {
+            const int id = offeredTarget();
+            if (id < 0) {
                 close();
                 return;
             }
@@ -363,8 +376,7 @@ void MessageBoxUI::deductionUserMoney() {
                 return;
             }
             data->setUserGoldNumber(gold - goldAmount);
-            if (mode == 5) data->setLevelIsUnlock(true, id, true, false);
-            else data->setRoleIsUnlock(true, id, true, false);
+            unlockTarget(id);
             close();
             return;
         }

@@ -63,6 +63,9 @@ private:
     void moveTo(int newMode);
     void goToLottery();
     void close();
+    // The level (modes 3 and 5) or role (4 and 6) on offer; -1 without its collection row.
+    int offeredTarget() const;
+    void unlockTarget(int id) const;
 
     int mode;
     int goldAmount;

@@ -48,12 +48,6 @@ protected:
         scene->addChild(parent);
     }
 
-    // A case of a table: the state of a fresh test.
-    void freshCase() {
-        TearDown();
-        SetUp();
-    }
-
     MessageBoxUI* open(int mode, int gold, int diamonds, bool levelFlag = false, bool roleFlag = false,
                        const std::string& text = "") {
         MessageBoxUI* box = MessageBoxUI::create(mode, gold, diamonds, levelFlag, roleFlag, text);

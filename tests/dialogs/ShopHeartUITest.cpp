@@ -36,11 +36,6 @@ protected:
         runScene(scene);
     }
 
-    void freshCase() {
-        TearDown();
-        SetUp();
-    }
-
     ShopHeartUI* open() {
         shop = ShopHeartUI::create();
         EXPECT_NE(shop, nullptr);

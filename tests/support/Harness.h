@@ -28,6 +28,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // One case of a table in a fresh state, as if it were a test of its own.
+    void freshCase() {
+        TearDown();
+        SetUp();
+    }
+
     // The temporary folders of this test; both end in "/".
     const std::string& writableDir() const { return writableDir_; }
     const std::string& fixtureDir() const { return fixtureDir_; }
