@@ -6,8 +6,6 @@
 
 #include "core/ui/EventNames.h"
 #include "core/ui/GameHelper.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListener.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/ui/Button.h"
@@ -99,14 +97,11 @@ TEST_F(FreeFullHeartUITest, ACompletedVideoCountsARefillAndCloses) {
 }
 
 TEST_F(FreeFullHeartUITest, BackClosesItAloneAndGrantsNothing) {
-    int beneath = 0;
-    auto* listener = eng::EventListenerKeyboard::create();
-    listener->onKeyReleased = [&](Key, eng::Event*) { ++beneath; };
-    scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
+    testing_support::KeyReleaseCounter beneath(scene);
     open();
     key(Key::KEY_BACK);
     EXPECT_FALSE(onScene());
-    EXPECT_EQ(beneath, 0);
+    EXPECT_EQ(beneath.count(), 0);
     EXPECT_EQ(refills(), 0);
 }
 

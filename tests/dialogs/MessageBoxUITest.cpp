@@ -11,8 +11,6 @@
 #include "dialogs/GameResurrection.h"
 #include "economy/GameLuckyDrawLayer.h"
 #include "economy/GameShopLayer.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListener.h"
 #include "engine/nodes/Transition.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/scene/Director.h"
@@ -331,17 +329,14 @@ TEST_F(MessageBoxUITest, AfterACancelASecondCancelOrBackDoesNothing) {
 }
 
 TEST_F(MessageBoxUITest, OneBackPressActsOnTheBoxAloneNotOnTheScreenBeneath) {
-    int beneath = 0;
-    auto* listener = eng::EventListenerKeyboard::create();
-    listener->onKeyReleased = [&](Key, eng::Event*) { ++beneath; };
-    scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
+    testing_support::KeyReleaseCounter beneath(scene);
     makeParent(Parent::Plain);
     open(1, 400, 0);
     key(Key::KEY_BACK);
     EXPECT_EQ(box(), nullptr);
-    EXPECT_EQ(beneath, 0);
+    EXPECT_EQ(beneath.count(), 0);
     key(Key::KEY_BACK);
-    EXPECT_EQ(beneath, 1);
+    EXPECT_EQ(beneath.count(), 1);
 }
 
 TEST_F(MessageBoxUITest, TheOpenFlagOutlivesTheLastBoxBySixFrames) {

@@ -8,8 +8,6 @@
 #include "core/save/UserData.h"
 #include "core/ui/EventNames.h"
 #include "core/ui/GameHelper.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListener.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/NotificationCenter.h"
@@ -164,15 +162,12 @@ TEST_F(ShopHeartUITest, NoVideoReadyShowsTheTipAndStartsNoCoolDown) {
 }
 
 TEST_F(ShopHeartUITest, BackClosesItAloneAfterTheOutAnimation) {
-    int beneath = 0;
-    auto* listener = eng::EventListenerKeyboard::create();
-    listener->onKeyReleased = [&](Key, eng::Event*) { ++beneath; };
-    scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
+    testing_support::KeyReleaseCounter beneath(scene);
     open();
     key(Key::KEY_BACK);
-    EXPECT_EQ(beneath, 0);
+    EXPECT_EQ(beneath.count(), 0);
     key(Key::KEY_BACK);  // closing: the shop lets it through
-    EXPECT_EQ(beneath, 1);
+    EXPECT_EQ(beneath.count(), 1);
     advance(ShopHeartUI::kCloseDelay + 0.02);
     EXPECT_FALSE(onScene());
 }

@@ -10,8 +10,6 @@
 #include "economy/DailyTasksUI.h"
 #include "economy/GameLuckyDrawLayer.h"
 #include "economy/GameShopLayer.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListener.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Recorders.h"
 
@@ -32,10 +30,7 @@ protected:
 };
 
 TEST_F(EconomyStandInsTest, TheShopsBackActsOnceOnTheShopAloneAndClearsItsParentsFlag) {
-    int beneath = 0;
-    auto* listener = eng::EventListenerKeyboard::create();
-    listener->onKeyReleased = [&](Key, eng::Event*) { ++beneath; };
-    scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
+    testing_support::KeyReleaseCounter beneath(scene);
     GameLuckyDrawLayer* lottery = GameLuckyDrawLayer::create();
     scene->addChild(lottery);
     lottery->setIsGoBuyGold(true);
@@ -49,7 +44,7 @@ TEST_F(EconomyStandInsTest, TheShopsBackActsOnceOnTheShopAloneAndClearsItsParent
     EXPECT_EQ(posted.names(), std::vector<std::string>{"backMenu"});
     EXPECT_FALSE(lottery->getIsGoBuyGold());
     EXPECT_EQ(lottery->getChildrenCount(), 0u);
-    EXPECT_EQ(beneath, 0) << "the press stopped at the shop";
+    EXPECT_EQ(beneath.count(), 0) << "the press stopped at the shop";
 }
 
 TEST_F(EconomyStandInsTest, TheShopOverAReviveOfferClearsItsFlag) {

@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "core/ui/EventNames.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListener.h"
 #include "engine/scene/Director.h"
 #include "menus/GameMenuScene.h"
 #include "social/ConfirmFollowUI.h"
@@ -34,18 +32,11 @@ protected:
         scene = eng::Scene::create();
         runScene(scene);
     }
-    // Counts the Back presses that reach the scene beneath the screens.
-    void listenBeneath() {
-        auto* listener = eng::EventListenerKeyboard::create();
-        listener->onKeyReleased = [this](Key, eng::Event*) { ++beneath; };
-        scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
-    }
     eng::Scene* scene = nullptr;
-    int beneath = 0;
 };
 
 TEST_F(SocialStandInsTest, TheLeaderboardAsAChildPostsBackMenuAndStopsTheKey) {
-    listenBeneath();
+    testing_support::KeyReleaseCounter beneath(scene);
     GameRankLayer* rank = GameRankLayer::create();
     rank->setIsBackMenuScene(false);
     scene->addChild(rank, 10);
@@ -53,7 +44,7 @@ TEST_F(SocialStandInsTest, TheLeaderboardAsAChildPostsBackMenuAndStopsTheKey) {
     key(Key::KEY_BACK);
     EXPECT_EQ(posted.names(), std::vector<std::string>{"backMenu"});
     EXPECT_EQ(scene->getChildrenCount(), 0u);
-    EXPECT_EQ(beneath, 0);
+    EXPECT_EQ(beneath.count(), 0);
 }
 
 TEST_F(SocialStandInsTest, TheLeaderboardAloneInItsSceneGoesBackToANewMainMenu) {
