@@ -15,20 +15,14 @@
 
 namespace {
 
-using testing_support::Harness;
+using testing_support::SceneHarness;
 using testing_support::played;
 using Key = eng::EventKeyboard::KeyCode;
 
 constexpr const char* kAds = "com/framework/common/AdsMgr";
 
-class FreeFullHeartUITest : public Harness {
+class FreeFullHeartUITest : public SceneHarness {
 protected:
-    void SetUp() override {
-        Harness::SetUp();
-        scene = eng::Scene::create();
-        runScene(scene);
-    }
-
     // The offer as show() would add it once hearts run out; hearts never do here.
     FreeFullHeartUI* open() {
         offer = FreeFullHeartUI::create();
@@ -41,7 +35,6 @@ protected:
     static int refills() { return eng::UserDefault::getInstance()->getIntegerForKey(FreeFullHeartUI::kCountKey, 0); }
     bool onScene() const { return offer && offer->getParent() == scene; }
 
-    eng::Scene* scene = nullptr;
     FreeFullHeartUI* offer = nullptr;
 };
 

@@ -14,16 +14,10 @@
 
 namespace {
 
-using testing_support::Harness;
+using testing_support::SceneHarness;
 
-class GamePlayerPetTest : public Harness {
+class GamePlayerPetTest : public SceneHarness {
 protected:
-    void SetUp() override {
-        Harness::SetUp();
-        scene = eng::Scene::create();
-        runScene(scene);
-    }
-
     GamePlayerPet* place(int portraitId) {
         GamePlayerPet* pet = GamePlayerPet::create(portraitId);
         EXPECT_NE(pet, nullptr);
@@ -45,7 +39,6 @@ protected:
         return "";
     }
 
-    eng::Scene* scene = nullptr;
 };
 
 TEST_F(GamePlayerPetTest, EveryRolesPortraitFramesAndTheRingExist) {

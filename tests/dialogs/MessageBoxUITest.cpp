@@ -21,7 +21,7 @@
 
 namespace {
 
-using testing_support::Harness;
+using testing_support::SceneHarness;
 using testing_support::NotificationRecorder;
 using Key = eng::EventKeyboard::KeyCode;
 
@@ -29,14 +29,8 @@ constexpr const char* kAdsClass = "com/framework/common/AdsMgr";
 
 enum class Parent { Plain, Lottery, Revive };
 
-class MessageBoxUITest : public Harness {
+class MessageBoxUITest : public SceneHarness {
 protected:
-    void SetUp() override {
-        Harness::SetUp();
-        scene = eng::Scene::create();
-        runScene(scene);
-    }
-
     void makeParent(Parent kind) {
         switch (kind) {
             case Parent::Plain: parent = eng::Layer::create(); break;
@@ -79,7 +73,6 @@ protected:
         return false;
     }
 
-    eng::Scene* scene = nullptr;
     eng::Node* parent = nullptr;
 };
 

@@ -18,20 +18,18 @@
 
 namespace {
 
-using testing_support::Harness;
+using testing_support::SceneHarness;
 using testing_support::NotificationRecorder;
 using testing_support::played;
 using Key = eng::EventKeyboard::KeyCode;
 
 constexpr const char* kAds = "com/framework/common/AdsMgr";
 
-class ShopHeartUITest : public Harness {
+class ShopHeartUITest : public SceneHarness {
 protected:
     void SetUp() override {
-        Harness::SetUp();
+        SceneHarness::SetUp();
         eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/common/shop_sheet.plist");
-        scene = eng::Scene::create();
-        runScene(scene);
     }
 
     ShopHeartUI* open() {
@@ -61,7 +59,6 @@ protected:
         return label ? label->getString() : "";
     }
 
-    eng::Scene* scene = nullptr;
     ShopHeartUI* shop = nullptr;
 };
 

@@ -15,18 +15,11 @@
 
 namespace {
 
-using testing_support::Harness;
+using testing_support::SceneHarness;
 using testing_support::NotificationRecorder;
 using Key = eng::EventKeyboard::KeyCode;
 
-class EconomyStandInsTest : public Harness {
-protected:
-    void SetUp() override {
-        Harness::SetUp();
-        scene = eng::Scene::create();
-        runScene(scene);
-    }
-    eng::Scene* scene = nullptr;
+class EconomyStandInsTest : public SceneHarness {
 };
 
 TEST_F(EconomyStandInsTest, TheShopsBackActsOnceOnTheShopAloneAndClearsItsParentsFlag) {

@@ -21,18 +21,11 @@
 namespace {
 
 using testing_support::CustomEventRecorder;
-using testing_support::Harness;
+using testing_support::SceneHarness;
 using testing_support::NotificationRecorder;
 using Key = eng::EventKeyboard::KeyCode;
 
-class SocialStandInsTest : public Harness {
-protected:
-    void SetUp() override {
-        Harness::SetUp();
-        scene = eng::Scene::create();
-        runScene(scene);
-    }
-    eng::Scene* scene = nullptr;
+class SocialStandInsTest : public SceneHarness {
 };
 
 TEST_F(SocialStandInsTest, TheLeaderboardAsAChildPostsBackMenuAndStopsTheKey) {

@@ -120,4 +120,16 @@ private:
     std::unique_ptr<ScriptedJava> java_;
 };
 
+// A harness whose test starts with an empty scene running, for screens added to it.
+class SceneHarness : public Harness {
+protected:
+    void SetUp() override {
+        Harness::SetUp();
+        scene = eng::Scene::create();
+        runScene(scene);
+    }
+
+    eng::Scene* scene = nullptr;  // non-owning: the running scene
+};
+
 }  // namespace testing_support
