@@ -19,8 +19,7 @@ using testing_support::SceneHarness;
 using testing_support::NotificationRecorder;
 using Key = eng::EventKeyboard::KeyCode;
 
-class EconomyStandInsTest : public SceneHarness {
-};
+class EconomyStandInsTest : public SceneHarness {};
 
 TEST_F(EconomyStandInsTest, TheShopsBackActsOnceOnTheShopAloneAndClearsItsParentsFlag) {
     testing_support::KeyReleaseCounter beneath(scene);

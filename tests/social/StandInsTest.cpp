@@ -25,8 +25,7 @@ using testing_support::SceneHarness;
 using testing_support::NotificationRecorder;
 using Key = eng::EventKeyboard::KeyCode;
 
-class SocialStandInsTest : public SceneHarness {
-};
+class SocialStandInsTest : public SceneHarness {};
 
 TEST_F(SocialStandInsTest, TheLeaderboardAsAChildPostsBackMenuAndStopsTheKey) {
     testing_support::KeyReleaseCounter beneath(scene);
