@@ -11,6 +11,7 @@
 #include "dialogs/GameResurrection.h"
 #include "economy/GameLuckyDrawLayer.h"
 #include "economy/GameShopLayer.h"
+#include "engine/base/Log.h"
 #include "engine/nodes/Transition.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/scene/Director.h"
@@ -235,9 +236,8 @@ TEST_F(MessageBoxUITest, CancelInModesThreeAndFourGoesToTheLotteryAndPostsNothin
         press("b_cancel");
         EXPECT_TRUE(posted.names().empty());
         EXPECT_EQ(box(), nullptr);
-        if (music != eng::AudioEngine::INVALID_AUDIO_ID) {
-            EXPECT_NE(eng::AudioEngine::getState(music), eng::AudioEngine::AudioState::PLAYING);
-        }
+        ASSERT_NE(music, eng::AudioEngine::INVALID_AUDIO_ID);
+        EXPECT_NE(eng::AudioEngine::getState(music), eng::AudioEngine::AudioState::PLAYING);
         step(1);
         ASSERT_NE(dynamic_cast<eng::TransitionFade*>(runningScene()), nullptr);
         step(62);
@@ -276,6 +276,18 @@ TEST_F(MessageBoxUITest, ModesThreeAndFourMoveToTheMissingCurrencyOrUnlock) {
             EXPECT_FALSE(data->getRoleIsUnlock(2));
         }
     }
+}
+
+TEST_F(MessageBoxUITest, AMusicIndexOutOfRangeTargetsTheFirstLevelOfTheOrder) {
+    UserData* data = UserData::getInstance();
+    data->setUserMusicID(99);
+    makeParent(Parent::Plain);
+    eng::LogCapture log;
+    open(5, 500, 0);
+    press("b_define");
+    EXPECT_TRUE(log.contains("level order index 99 is outside")) << (log.lines().empty() ? "" : log.lines().front());
+    EXPECT_EQ(data->getUserGoldNumber(), 388) << "the first level's row stands, so the offer holds";
+    EXPECT_EQ(box(), nullptr);
 }
 
 TEST_F(MessageBoxUITest, ATargetWithoutACollectionRowOffersAndUnlocksNothing) {
