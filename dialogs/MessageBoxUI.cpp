@@ -27,8 +27,8 @@ namespace {
 
 constexpr float kTitleFontSizeFragments = 25;
 constexpr char kOpenFlagTimer[] = "MessageBoxUI.openFlag";
-int gLiveBoxes = 0;          // boxes between init and destruction
-const char kOpenFlagOwner = 0;  // the timer's target: no node, so no scene change ends it
+int gLiveBoxes = 0;       // boxes between init and destruction
+char gOpenFlagOwner = 0;  // the timer's target: no node, so no scene change ends it
 
 void post(const char* name) { eng::NotificationCenter::getInstance()->postNotification(name); }
 
@@ -66,7 +66,7 @@ MessageBoxUI::MessageBoxUI(int boxMode, int gold, int diamonds, bool level, bool
       text(std::move(name)) {}
 
 MessageBoxUI::~MessageBoxUI() {
-    if (--gLiveBoxes > 0) return;
+    if (!counted || --gLiveBoxes > 0) return;
     // A timer of the director's own scheduler, not an action of the running scene: modes 3 and
     // 4 replace the scene, which would cancel the action and leave the menus' Back key dead.
     eng::Director* director = eng::Singleton<eng::Director>::peek();
@@ -75,12 +75,13 @@ MessageBoxUI::~MessageBoxUI() {
         [](float) {
             if (gLiveBoxes == 0) UserData::getInstance()->isMessageBoxOpen = false;
         },
-        const_cast<char*>(&kOpenFlagOwner), kOpenFlagHold, 0, 0, false, kOpenFlagTimer);
+        &gOpenFlagOwner, kOpenFlagHold, 0, 0, false, kOpenFlagTimer);
 }
 
 bool MessageBoxUI::init() {
     if (!eng::Layer::init()) return false;
     ++gLiveBoxes;
+    counted = true;
     visibleSize = eng::Director::getInstance()->getVisibleSize();
     levelTarget = mode == 3 || mode == 5;
     initMessageBoxUI();

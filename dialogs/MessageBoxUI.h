@@ -75,6 +75,7 @@ private:
     std::string text;
     bool levelTarget = false;  // modes 3 and 5 offer a level; 4 and 6 a role
     bool clickable = true;     // cancel and close act once
+    bool counted = false;      // among the open boxes, from init to destruction
     eng::Size visibleSize;
     // Children of the box's scene tree; null when the file lacks them.
     eng::ui::Text* titleText = nullptr;

@@ -141,7 +141,10 @@ jsize JNICALL getStringLength(JNIEnv*, jstring s) {
 }
 void JNICALL getStringRegion(JNIEnv*, jstring s, jsize start, jsize length, jchar* out) {
     auto* o = gActive->object(s);
-    if (!o || start < 0 || length < 0 || static_cast<size_t>(start + length) > o->text.size()) unsupported();
+    if (!o || start < 0 || length < 0 || static_cast<size_t>(start) + static_cast<size_t>(length) > o->text.size()) {
+        gActive->outOfBounds();
+        return;
+    }
     std::memcpy(out, o->text.data() + start, static_cast<size_t>(length) * sizeof(jchar));
 }
 
@@ -243,6 +246,8 @@ void ScriptedJava::raise(const std::string& className, const std::string& messag
     objects_.push_back(std::move(thrown));
     pending_ = reinterpret_cast<jthrowable>(raw);
 }
+
+void ScriptedJava::outOfBounds() { raise("java/lang/StringIndexOutOfBoundsException", "string region"); }
 
 jthrowable ScriptedJava::takePending() {
     if (!pending_) return nullptr;

@@ -64,6 +64,7 @@ public:
     jthrowable pending() const { return pending_; }
     jthrowable takePending();
     void clearPending() { pending_ = nullptr; }
+    void outOfBounds();
 
 private:
     void raise(const std::string& className, const std::string& message);
