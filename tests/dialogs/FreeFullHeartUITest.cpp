@@ -33,7 +33,8 @@ protected:
     }
 
     static int refills() { return eng::UserDefault::getInstance()->getIntegerForKey(FreeFullHeartUI::kCountKey, 0); }
-    bool onScene() const { return offer && offer->getParent() == scene; }
+    // Asked of the scene: a removed offer is freed.
+    bool onScene() const { return layerOf<FreeFullHeartUI>(scene) != nullptr; }
 
     FreeFullHeartUI* offer = nullptr;
 };

@@ -52,7 +52,8 @@ protected:
         return dynamic_cast<eng::ui::Text*>(GameHelper::getChild(row("VideoGetNode"), "PriceText"))->getString();
     }
     std::string text(const char* name) const { return findWidget<eng::ui::Text>(name)->getString(); }
-    bool onScene() const { return shop && shop->getParent() == scene; }
+    // Asked of the scene: a removed shop is freed.
+    bool onScene() const { return layerOf<ShopHeartUI>(scene) != nullptr; }
     // The toast's text, or "" without one.
     std::string tipText() const {
         auto* label = dynamic_cast<eng::ui::Text*>(GameHelper::getChild(scene, "TipText"));
