@@ -106,8 +106,7 @@ void MpsMangeUi::holdSweep(int lane) {
         const int t = note->getBeat();
         const bool open = holdStart != 0 && holdEnd != 0;
         if (open && t <= holdEnd) {  // inside the hold
-            note->release();
-            pendingNotes.erase(pendingNotes.begin() + static_cast<long>(i));
+            dropPending(i);
             continue;
         }
         if (t > holdEnd && isHold(note)) {
@@ -130,8 +129,7 @@ void MpsMangeUi::holdSweep(int lane) {
                 if (lane == 0) {
                     note->setWay(1);
                 } else {
-                    note->release();
-                    pendingNotes.erase(pendingNotes.begin() + static_cast<long>(i));
+                    dropPending(i);
                     holdStart = holdEnd = 0;
                     continue;
                 }
@@ -155,18 +153,21 @@ void MpsMangeUi::sameTickSweep(int lane) {
         if (remembered >= 0 && pendingNotes[static_cast<size_t>(remembered)]->getBeat() == note->getBeat()) {
             BeanNote* kept = pendingNotes[static_cast<size_t>(remembered)];
             if (isHold(kept) || kept->getPassageway() > 0) {
-                note->release();
-                pendingNotes.erase(pendingNotes.begin() + static_cast<long>(i));
+                dropPending(i);
                 continue;
             }
-            kept->release();
-            pendingNotes.erase(pendingNotes.begin() + remembered);
+            dropPending(static_cast<size_t>(remembered));
             remembered = static_cast<long>(i) - 1;  // the new note, shifted down by one
             continue;  // i already names the next note
         }
         remembered = static_cast<long>(i);
         ++i;
     }
+}
+
+void MpsMangeUi::dropPending(size_t index) {
+    pendingNotes[index]->release();
+    pendingNotes.erase(pendingNotes.begin() + static_cast<long>(index));
 }
 
 void MpsMangeUi::removeLane(int lane) {

@@ -104,6 +104,7 @@ private:
     void holdSweep(int lane);
     void sameTickSweep(int lane);
     void removeLane(int lane);
+    void dropPending(size_t index);  // releases and removes a pending note
     // Shaping of one lane's notes (the groups of even spacing).
     void shapeLane(int lane);
     void setShape(BeanNote* note, int shape, float height);

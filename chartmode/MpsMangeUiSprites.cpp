@@ -32,6 +32,18 @@ eng::Action* forever(eng::FiniteTimeAction* first, eng::FiniteTimeAction* second
 // The ring decorations' fade: to 100 in 0.5 s and back.
 eng::Action* ringFade() { return forever(eng::FadeTo::create(0.5f, 100), eng::FadeTo::create(0.5f, 255)); }
 
+// A ring with its glowing decoration.
+eng::Sprite* ringNote(const char* frame, const char* glowFrame, int tag) {
+    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frame);
+    if (!sprite) return nullptr;
+    if (eng::Sprite* glow = addCentred(sprite, glowFrame, 1)) {
+        glow->setScale(1.3f);
+        glow->runAction(ringFade());
+    }
+    sprite->setTag(tag);
+    return sprite;
+}
+
 }  // namespace
 
 eng::Sprite* MpsMangeUi::addDiGuangNote(BeanNote*, const std::string&) {
@@ -43,27 +55,9 @@ eng::Sprite* MpsMangeUi::addDiGuangNote(BeanNote*, const std::string&) {
     return sprite;
 }
 
-eng::Sprite* MpsMangeUi::addNormalCircleNote(BeanNote*) {
-    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName("note_2_1.png");
-    if (!sprite) return nullptr;
-    if (eng::Sprite* glow = addCentred(sprite, "noteBg.png", 1)) {
-        glow->setScale(1.3f);
-        glow->runAction(ringFade());
-    }
-    sprite->setTag(2);
-    return sprite;
-}
+eng::Sprite* MpsMangeUi::addNormalCircleNote(BeanNote*) { return ringNote("note_2_1.png", "noteBg.png", 2); }
 
-eng::Sprite* MpsMangeUi::addBigCircleNote(BeanNote*) {
-    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName("note_3_1.png");
-    if (!sprite) return nullptr;
-    if (eng::Sprite* glow = addCentred(sprite, "note_3_3.png", 1)) {
-        glow->setScale(1.3f);
-        glow->runAction(ringFade());
-    }
-    sprite->setTag(3);
-    return sprite;
-}
+eng::Sprite* MpsMangeUi::addBigCircleNote(BeanNote*) { return ringNote("note_3_1.png", "note_3_3.png", 3); }
 
 eng::Sprite* MpsMangeUi::addDownNote(BeanNote*) {
     eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName("note_4_1.png");
