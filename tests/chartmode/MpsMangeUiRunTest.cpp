@@ -253,6 +253,35 @@ TEST_F(RunTest, AutoplayAndTheSosHelpHitEveryNotePerfectly) {
     }
 }
 
+TEST_F(RunTest, APillarJumpsTowardsTheNextNote) {
+    // Ticks 0, 3, 6, 9: pillars on the ground.
+    read(R"({"beat":[0,0,1]},{"beat":[0,3,4]},{"beat":[1,2,4]},{"beat":[2,1,4]})");
+    MpsMangeUi* spawner = startSpawner();
+    EXPECT_EQ(spawner->getRecentNoteVec2(), spawner->getLiveNotes()[0]->getPosition());
+    UserData::getInstance()->setIsTest(true);
+    ASSERT_TRUE(stepUntil([&] { return count(kEventRoleJump) == 1; }, 200));
+    ASSERT_EQ(spritesOf(spawner, 2).size(), 1u);
+    EXPECT_EQ(events->records().back().userData, spritesOf(spawner, 2)[0]);
+    ASSERT_TRUE(stepUntil([&] { return count(kEventRoleJump) == 3; }, 200));
+    EXPECT_EQ(events->records().back().userData, nullptr) << "no note after the last";
+    EXPECT_EQ(spawner->getRecentNoteVec2(), eng::Vec2(kHitLine, 147)) << "nothing ahead of the hit line";
+}
+
+TEST_F(RunTest, ADoubleHitRunEndsWhenTheNextNoteIsNoLongerOne) {
+    // Ticks 4 to 7 one apart: double hits, the last a small ring.
+    read(R"({"beat":[0,0,1]},{"beat":[1,0,4]},{"beat":[1,1,4]},{"beat":[1,2,4]},{"beat":[1,3,4]})");
+    startSpawner();
+    UserData::getInstance()->setIsTest(true);
+    ASSERT_TRUE(stepUntil([&] { return wins->count(kNotificationGameWin) == 1; }, 400));
+    EXPECT_EQ(count(kEventRoleDoubleHit), 3);
+    ASSERT_EQ(count(kEventRoleDoubleHitOver), 1);
+    std::vector<std::string> roleEvents;
+    for (const auto& record : events->records()) {
+        if (record.name == kEventRoleDoubleHit || record.name == kEventRoleDoubleHitOver) roleEvents.push_back(record.name);
+    }
+    EXPECT_EQ(roleEvents.back(), kEventRoleDoubleHitOver);
+}
+
 // ---- Mended faults
 
 TEST_F(RunTest, TwoHoldsWhoseWrittenKeysCollideKeepTheirOwnPieces) {
