@@ -116,18 +116,18 @@ eng::Sprite* MpsMangeUi::addJumpNote(BeanNote*, int k) {
     if (!sprite) return nullptr;
     sprite->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     sprite->runAction(forever(eng::ScaleTo::create(0.3f, 0.8f), eng::ScaleTo::create(0.3f, 1.0f)));
-    eng::Sprite* part = eng::Sprite::createWithSpriteFrameName(formatString("note_%d_2.png", k));
-    if (!part) return sprite;
-    part->setCascadeOpacityEnabled(false);
+    eng::Sprite* tip = eng::Sprite::createWithSpriteFrameName(formatString("note_%d_2.png", k));
+    if (!tip) return sprite;
+    tip->setCascadeOpacityEnabled(false);
     const eng::Size& size = sprite->getContentSize();
     if (k == 3) {
-        part->setAnchorPoint(eng::Vec2(0.5f, 1));
-        part->setPosition(size.width / 2, sprite->getPositionY() - size.height / 2);
+        tip->setAnchorPoint(eng::Vec2(0.5f, 1));
+        tip->setPosition(size.width / 2, sprite->getPositionY() - size.height / 2);
     } else {
-        part->setAnchorPoint(eng::Vec2(0.5f, 0));
-        part->setPosition(size.width / 2, sprite->getPositionY() + size.height / 2);
+        tip->setAnchorPoint(eng::Vec2(0.5f, 0));
+        tip->setPosition(size.width / 2, sprite->getPositionY() + size.height / 2);
     }
-    sprite->addChild(part);
+    sprite->addChild(tip);
     return sprite;
 }
 
