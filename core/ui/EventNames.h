@@ -1,7 +1,6 @@
 // The names of the notifications the game posts and observes, one definition each, grouped by
 // who posts them. The spellings are the ones the screens have always used (typos included), so
-// that posters and observers agree. The game dispatches no custom event of its own; one would be
-// named here too.
+// that posters and observers agree. The run's custom events are named here too.
 #pragma once
 
 // ---- The Android side, through the native entries (core/platform/JniEntries) ----------------
@@ -45,3 +44,23 @@ constexpr const char* kNotificationUnlockRole = "unlockRole";
 constexpr const char* kNotificationBackMenu = "backMenu";
 // The flying coins (CoinFlyUI) reached their label.
 constexpr const char* kNotificationCoinFlyOver = "coinFlyOver";
+
+// ---- The chart mode's note spawner (chartmode/MpsMangeUi) ------------------------------------
+// The chart is used up; the object is the spawner that posts it.
+constexpr const char* kNotificationGameWin = "GAME_WIN";
+
+// ---- The run's custom events, dispatched to the play layer -----------------------------------
+// A note was judged; no data.
+constexpr const char* kEventPerfect = "perfect";
+constexpr const char* kEventCool = "cool";
+constexpr const char* kEventPass = "pass";
+// The role jumps towards the note sprite in the data (none when no note follows).
+constexpr const char* kEventRoleJump = "roleJupm";
+// A double-hit run was hit, and later the next note is no longer one; no data.
+constexpr const char* kEventRoleDoubleHit = "roleDoubleHit";
+constexpr const char* kEventRoleDoubleHitOver = "roleDoubleHitOver";
+// A hold's head was hit (data: its sprite), and the hold ended (no data).
+constexpr const char* kEventLongStart = "longStart";
+constexpr const char* kEventLongOver = "longOver";
+// A middle piece of a hold was hit; data: its sprite.
+constexpr const char* kEventFlyEffect = "flyEffct";
