@@ -4,6 +4,9 @@
 // text changed (each rendered again through FreeType, as every draw was before labels kept
 // their bitmaps). The floor copies the same pixels with memcpy: every row of every copy a
 // label draws (its text, four outline copies, its shadow) into a framebuffer of the same size.
+// A last pair sets a score label's text, as a run does on every hit: the label measures it
+// through FreeType's layout, beside a floor that sums the same characters' advances from a
+// table.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -126,6 +129,33 @@ void BM_CopyLabelPixelsFloor(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CopyLabelPixelsFloor)->Arg(6)->Arg(24)->Unit(benchmark::kMicrosecond);
+
+void BM_SetScoreLabelString(benchmark::State& state) {
+    eng::Scene* scene = buildLabels({});
+    eng::Label* label = eng::Label::createWithSystemFont("Score 0", "Arial", 28);
+    scene->addChild(label);
+    int score = 0;
+    for (auto _ : state) {
+        label->setString("Score " + std::to_string(score));
+        score = (score + 7919) % 1000000;
+        benchmark::DoNotOptimize(label->getContentSize());
+    }
+}
+BENCHMARK(BM_SetScoreLabelString)->Unit(benchmark::kMicrosecond);
+
+void BM_SumAdvancesFloor(benchmark::State& state) {
+    float advance[128];
+    for (int c = 0; c < 128; ++c) advance[c] = 10.0f + float(c % 7);
+    int score = 0;
+    for (auto _ : state) {
+        std::string text = "Score " + std::to_string(score);
+        score = (score + 7919) % 1000000;
+        float width = 0;
+        for (unsigned char c : text) width += advance[c & 127];
+        benchmark::DoNotOptimize(width);
+    }
+}
+BENCHMARK(BM_SumAdvancesFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

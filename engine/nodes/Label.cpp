@@ -218,8 +218,8 @@ void Label::updateContent() {
     FontRasterizer::Metrics m = FontRasterizer::getInstance()->metrics(text_, style());
     lineCount_ = std::max(1, m.lines);
     fontLineHeight_ = m.lineHeight;
-    const float outline = 2.0f * outlineSize_;
-    float width = dimensions_.width > 0 ? dimensions_.width : (m.size.width > 0 ? m.size.width + outline : 0);
+    const float outline = m.size.width > 0 ? 2.0f * outlineSize_ : 0;  // an empty text has no outline
+    float width = dimensions_.width > 0 ? dimensions_.width : m.size.width + outline;
     float height = dimensions_.height > 0 ? dimensions_.height : m.size.height + outline;
     setContentSize(Size(width, height));
 }

@@ -18,6 +18,7 @@ namespace {
 // Invalid bytes read as U+FFFD, so broken text still lays out.
 std::vector<char32_t> decodeUtf8(const std::string& text) {
     std::vector<char32_t> out;
+    out.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
         unsigned char c = static_cast<unsigned char>(text[i]);
@@ -94,7 +95,9 @@ std::string FontRasterizer::resolveFont(const std::string& fontName) const {
         std::string path = files->fullPathForFilename(fontName);
         if (!path.empty()) return path;
     }
-    return files->isFileExist(systemFontPath()) ? systemFontPath() : std::string();
+    // The installed system font does not come or go while the program runs: looked for once.
+    if (systemFontFound_ < 0) systemFontFound_ = files->isFileExist(systemFontPath()) ? 1 : 0;
+    return systemFontFound_ ? systemFontPath() : std::string();
 }
 
 FontRasterizer::Face* FontRasterizer::faceFor(const std::string& fontName) {
@@ -184,9 +187,11 @@ bool FontRasterizer::layout(const std::string& utf8, const Style& style, Layout&
     out.ascender = face->face->size->metrics.ascender / 64.0f;
     const float maxWidth = style.dimensions.width;
 
+    const std::vector<char32_t> codepoints = decodeUtf8(utf8);
     out.lines.assign(1, Line());
+    out.lines.back().glyphs.reserve(codepoints.size());
     size_t lastSpace = 0;  // glyph index after the last space of the current line, 0 = none
-    for (char32_t cp : decodeUtf8(utf8)) {
+    for (char32_t cp : codepoints) {
         if (cp == '\n') {
             out.lines.emplace_back();
             lastSpace = 0;

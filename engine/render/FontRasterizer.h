@@ -97,6 +97,7 @@ private:
 
     void* library_ = nullptr;  // FT_Library
     size_t renderCount_ = 0;
+    mutable int systemFontFound_ = -1;  // -1: not looked for yet
     std::map<std::string, std::unique_ptr<Face>> faces_;  // by resolved path
 };
 
