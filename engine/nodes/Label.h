@@ -123,7 +123,7 @@ private:
     TextHAlignment hAlignment_ = TextHAlignment::LEFT;
     TextVAlignment vAlignment_ = TextVAlignment::TOP;
     Size dimensions_;
-    float lineHeight_ = 0;  // 0: from the font size
+    float lineHeight_ = 0;  // 0: the font's own
     int lineCount_ = 1;
     float fontLineHeight_ = 0;  // the font's, from the last measure
     bool bold_ = false;
