@@ -413,10 +413,11 @@ void GameMusicNote::update(float dt) {
     if (isLongTouch) longNoteStep();
     moveNotes();
     moveLongPieces();
+    const float firingLine = getHitLineX() - static_cast<float>(UserData::getInstance()->getGradeValue());
     for (size_t i = 0; i < notes.size(); ++i) {
         NoteObj* note = notes[i];
         note->retain();
-        stepNote(note);
+        stepNote(note, firingLine);
         note->release();
     }
     removePassedNotes();
@@ -431,7 +432,7 @@ void GameMusicNote::moveNotes() {
             note->retain();
             passedNotes.push_back(note);
         } else if (x0 >= rightEdge + note->getContentSize().width * 0.5f || note->getTag() == kFirstNoteTag) {
-            note->setVisible(false);
+            if (note->isVisible()) note->setVisible(false);
         } else if (note->getIsMayTouch() && note->getIsNeedTouch() == 1 && !note->isVisible()) {
             note->setVisible(true);
         }
@@ -487,7 +488,7 @@ void GameMusicNote::removePassedNotes() {
     }
 }
 
-void GameMusicNote::stepNote(NoteObj* note) {
+void GameMusicNote::stepNote(NoteObj* note, float firingLine) {
     const float hitLine = getHitLineX();
     const float x = note->getPositionX();
     if (levelId == kTutorialLevel && !note->getIsPause() && note->getTag() != kFirstNoteTag && x <= hitLine + 10) {
@@ -526,7 +527,6 @@ void GameMusicNote::stepNote(NoteObj* note) {
         }
     }
 
-    const float firingLine = hitLine - static_cast<float>(UserData::getInstance()->getGradeValue());
     if (x <= firingLine) {
         if ((note->getTag() == kFirstNoteTag || note->getIsNeedTouch() == 0) && note->getIsMayTouch()) {
             fireByItself(note);

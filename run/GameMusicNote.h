@@ -114,7 +114,8 @@ private:
     // Motion (GameMusicNote.cpp)
     void moveNotes();
     void moveLongPieces();
-    void stepNote(NoteObj* note);
+    // firingLine: where notes fire by themselves or autoplay judges them (0.3 w − the grade value).
+    void stepNote(NoteObj* note, float firingLine);
     void tutorialPause(NoteObj* note);
     void fireByItself(NoteObj* note);
     void removePassedNotes();

@@ -20,37 +20,17 @@ constexpr float kHitLine = 340.8f;
 constexpr float kBeat = 71;
 constexpr int kFarEndBeat = 1000;
 
-NOTE_INFO record(int beat, float x, float y, int category, int imageID, int endBeat = 0) {
-    NOTE_INFO info;
-    info.beat = beat;
-    info.x = x;
-    info.y = y;
-    info.category = category;
-    info.imageID = imageID;
-    info.endBeat = endBeat;
-    return info;
-}
-
-NOTE_INFO leadIn() {
-    NOTE_INFO info = record(0, 0, 200, 2, 2);
-    info.bpm = 120;
-    return info;
-}
+using testing_support::leadInRecord;
+using testing_support::noteRecord;
 
 // A long note from `beat` to `endBeat`, one beat width per beat from x.
-NOTE_INFO longNote(int beat, int endBeat, float x) { return record(beat, x, 200, 3, 2, endBeat); }
+NOTE_INFO longNote(int beat, int endBeat, float x) { return noteRecord(beat, x, 200, 3, 2, endBeat); }
 
 class HoldTest : public testing_support::Harness {
 protected:
     void TearDown() override {
         UserData::getInstance()->setIsTest(false);
         Harness::TearDown();
-    }
-    static NoteObj* noteAtBeat(GameMusicNote* track, int beat) {
-        for (NoteObj* note : track->getNotes()) {
-            if (note->getBeat() == beat) return note;
-        }
-        return nullptr;
     }
     // The hold's and sprint's events, without the tempo and misses around them.
     static std::vector<std::string> holdEvents(const TrackDriver& driver) {
@@ -76,10 +56,10 @@ protected:
 };
 
 TEST_F(HoldTest, AHeldLongNoteFliesOverItsPiecesToItsEnd) {
-    TrackDriver driver({{leadIn(), longNote(10, 14, 700)}}, 1, kFarEndBeat);
+    TrackDriver driver({{leadInRecord(), longNote(10, 14, 700)}}, 1, kFarEndBeat);
     step();
     GameMusicNote* track = driver.track();
-    NoteObj* head = noteAtBeat(track, 10);
+    NoteObj* head = driver.noteAtBeat(10);
     ASSERT_NE(head, nullptr);
     ASSERT_EQ(track->getLongPieces().size(), 4u) << "three body pieces and the end";
     std::vector<NoteObj*> pieces = track->getLongPieces();
@@ -108,10 +88,10 @@ TEST_F(HoldTest, AHeldLongNoteFliesOverItsPiecesToItsEnd) {
 }
 
 TEST_F(HoldTest, ReleasedEarlyTheHoldEndsAtOnceAndAgainAtItsEnd) {
-    TrackDriver driver({{leadIn(), longNote(10, 14, 700)}}, 1, kFarEndBeat);
+    TrackDriver driver({{leadInRecord(), longNote(10, 14, 700)}}, 1, kFarEndBeat);
     step();
     GameMusicNote* track = driver.track();
-    ASSERT_TRUE(tapWhenNear(driver, noteAtBeat(track, 10)));
+    ASSERT_TRUE(tapWhenNear(driver, driver.noteAtBeat(10)));
     ASSERT_TRUE(advanceUntil([&] { return driver.events().count("flyEffct") == 1; }, 5));
     driver.release();
     EXPECT_EQ(driver.events().records().back().name, "longOver") << "at once";
@@ -124,10 +104,10 @@ TEST_F(HoldTest, ReleasedEarlyTheHoldEndsAtOnceAndAgainAtItsEnd) {
 }
 
 TEST_F(HoldTest, AOneBeatLongNoteHasOnlyItsEndPiece) {
-    TrackDriver driver({{leadIn(), longNote(10, 11, 700)}}, 1, kFarEndBeat);
+    TrackDriver driver({{leadInRecord(), longNote(10, 11, 700)}}, 1, kFarEndBeat);
     step();
     GameMusicNote* track = driver.track();
-    NoteObj* head = noteAtBeat(track, 10);
+    NoteObj* head = driver.noteAtBeat(10);
     ASSERT_EQ(track->getLongPieces().size(), 1u);
     EXPECT_EQ(track->getLongPieces()[0]->getTag(), GameMusicNote::kLongEndTag);
     EXPECT_FLOAT_EQ(track->getLongPieces()[0]->getPositionX() - head->getPositionX(), kBeat);
@@ -139,11 +119,11 @@ TEST_F(HoldTest, AOneBeatLongNoteHasOnlyItsEndPiece) {
 // The pieces of a long note that was not held are still on the track when the next one is
 // held: the hold flies over its own pieces only, and ends at its own end.
 TEST_F(HoldTest, AHoldTakesOnlyThePiecesOfTheNoteHeld) {
-    TrackDriver driver({{leadIn(), longNote(10, 14, 700), longNote(15, 18, 700 + 5 * kBeat)}}, 1, kFarEndBeat);
+    TrackDriver driver({{leadInRecord(), longNote(10, 14, 700), longNote(15, 18, 700 + 5 * kBeat)}}, 1, kFarEndBeat);
     step();
     GameMusicNote* track = driver.track();
-    NoteObj* missed = noteAtBeat(track, 10);
-    NoteObj* held = noteAtBeat(track, 15);
+    NoteObj* missed = driver.noteAtBeat(10);
+    NoteObj* held = driver.noteAtBeat(15);
     std::vector<NoteObj*> heldPieces = piecesRightOf(track, held->getPositionX());
     ASSERT_EQ(heldPieces.size(), 3u);
     for (NoteObj* piece : heldPieces) piece->retain();
@@ -175,10 +155,10 @@ TEST_F(HoldTest, AHoldTakesOnlyThePiecesOfTheNoteHeld) {
 TEST_F(HoldTest, ARevivedMissedLongNoteFliesOnlyWhileItsPiecesPass) {
     for (bool endGone : {false, true}) {
         SCOPED_TRACE(endGone ? "its end gone" : "its pieces still passing");
-        TrackDriver driver({{leadIn(), longNote(10, 14, 700)}}, 1, kFarEndBeat);
+        TrackDriver driver({{leadInRecord(), longNote(10, 14, 700)}}, 1, kFarEndBeat);
         step();
         GameMusicNote* track = driver.track();
-        NoteObj* head = noteAtBeat(track, 10);
+        NoteObj* head = driver.noteAtBeat(10);
         ASSERT_TRUE(advanceUntil([&] { return track->getIsLongPending(); }, 10)) << "the head arrived unheld";
         EXPECT_LE(head->getPositionX(), kHitLine);
         EXPECT_GT(track->getFlyPosY(), 0);
@@ -204,8 +184,8 @@ TEST_F(HoldTest, ARevivedMissedLongNoteFliesOnlyWhileItsPiecesPass) {
 // ---- Sprints --------------------------------------------------------------------------------
 
 std::vector<NOTE_INFO> sprint() {
-    return {leadIn(), record(10, 700, 200, 4, 4), record(11, 700 + kBeat, 200, 2, 4),
-            record(12, 700 + 2 * kBeat, 200, 2, 4), record(13, 700 + 3 * kBeat, 200, 5, 5)};
+    return {leadInRecord(), noteRecord(10, 700, 200, 4, 4), noteRecord(11, 700 + kBeat, 200, 2, 4),
+            noteRecord(12, 700 + 2 * kBeat, 200, 2, 4), noteRecord(13, 700 + 3 * kBeat, 200, 5, 5)};
 }
 
 TEST_F(HoldTest, ASprintPostsItsStartOnceAndItsEndWhenTheEndHasTravelledToTheCharacter) {
@@ -213,7 +193,7 @@ TEST_F(HoldTest, ASprintPostsItsStartOnceAndItsEndWhenTheEndHasTravelledToTheCha
     TrackDriver driver({sprint()}, 1, kFarEndBeat);
     step();
     GameMusicNote* track = driver.track();
-    EXPECT_EQ(noteAtBeat(track, 11)->getCategory(), 4) << "notes inside a sprint are sprint notes";
+    EXPECT_EQ(driver.noteAtBeat(11)->getCategory(), 4) << "notes inside a sprint are sprint notes";
     ASSERT_TRUE(advanceUntil([&] { return driver.events().count("roleDoubleHitOver") == 1; }, 10));
     EXPECT_EQ(holdEvents(driver), (std::vector<std::string>{"roleDoubleHit", "perfect", "perfect", "perfect",
                                                             "perfect", "roleDoubleHitOver"}));
@@ -249,7 +229,7 @@ TEST_F(HoldTest, ASprintEndHitWhileTheTrackStandsEndsTheSprintAtOnce) {
     GameMusicNote* track = driver.track();
     track->update(0);  // a frame of no time: the track does not move
     ASSERT_FLOAT_EQ(track->getFrameStep(), 0);
-    NoteObj* end = noteAtBeat(track, 13);
+    NoteObj* end = driver.noteAtBeat(13);
     driver.events().clear();
     track->touchNoteMsg(end, "perfect", nullptr);
     EXPECT_EQ(driver.events().names(), (std::vector<std::string>{"roleDoubleHitOver", "perfect"}));

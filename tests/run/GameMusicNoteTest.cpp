@@ -32,22 +32,12 @@ constexpr float kShowEdge = 1136 / 0.8f + 32;       // the right edge plus half 
 constexpr int kFarEndBeat = 1000;
 
 NOTE_INFO record(int beat, float x, float y, int category = 2, int imageID = 2, float bpm = 0) {
-    NOTE_INFO info;
-    info.beat = beat;
-    info.x = x;
-    info.y = y;
-    info.category = category;
-    info.imageID = imageID;
+    NOTE_INFO info = testing_support::noteRecord(beat, x, y, category, imageID);
     info.bpm = bpm;
     return info;
 }
 
-// The level's lead-in note at the very start, carrying the level's tempo.
-NOTE_INFO leadIn(float bpm = 120, int needTouch = 1) {
-    NOTE_INFO info = record(0, 0, 200, 2, 2, bpm);
-    info.needTouch = needTouch;
-    return info;
-}
+NOTE_INFO leadIn(float bpm = 120, int needTouch = 1) { return testing_support::leadInRecord(bpm, needTouch); }
 
 class NoteTrackTest : public testing_support::Harness {
 protected:
@@ -56,12 +46,6 @@ protected:
         UserData::getInstance()->setIsSos(false);
         UserData::getInstance()->setGradeValue(0);
         Harness::TearDown();
-    }
-    static NoteObj* noteAtBeat(GameMusicNote* track, int beat) {
-        for (NoteObj* note : track->getNotes()) {
-            if (note->getBeat() == beat) return note;
-        }
-        return nullptr;
     }
     // The world point at which the character's target height (its box's height is 0 here) is
     // `height` in the track's space.
@@ -107,7 +91,7 @@ TEST_F(NoteTrackTest, ATapJudgesByDistanceAndHeight) {
         TrackDriver driver({{leadIn(), record(8, 2000, c.noteY, c.category, c.imageID)}}, 1, kFarEndBeat);
         step();
         GameMusicNote* track = driver.track();
-        NoteObj* note = noteAtBeat(track, 8);
+        NoteObj* note = driver.noteAtBeat(8);
         ASSERT_NE(note, nullptr);
         note->setPosition(kHitLine + 30, c.noteY);
         note->setVisible(true);
@@ -137,8 +121,8 @@ TEST_F(NoteTrackTest, TheFirstFittingNoteInListOrderIsJudged) {
         TrackDriver driver({{leadIn(), record(8, 2000, c.firstY), record(9, 2100, 200)}}, 1, kFarEndBeat);
         step();
         GameMusicNote* track = driver.track();
-        NoteObj* first = noteAtBeat(track, 8);
-        NoteObj* second = noteAtBeat(track, 9);
+        NoteObj* first = driver.noteAtBeat(8);
+        NoteObj* second = driver.noteAtBeat(9);
         first->setPosition(kHitLine + 30, c.firstY);
         second->setPosition(kHitLine + 60, 200);
         first->setVisible(true);
@@ -154,7 +138,7 @@ TEST_F(NoteTrackTest, ATapThatFitsNothingChangesNothing) {
     TrackDriver driver({{leadIn(), record(8, 2000, 200)}}, 1, kFarEndBeat);
     step();
     GameMusicNote* track = driver.track();
-    NoteObj* note = noteAtBeat(track, 8);
+    NoteObj* note = driver.noteAtBeat(8);
     note->setPosition(kHitLine + 111, 200);
     note->setVisible(true);
     const int tag = note->getTag();
@@ -173,7 +157,7 @@ TEST_F(NoteTrackTest, OneJudgedTapReportsCallbackTempoCategoryThenJudgement) {
     TrackDriver driver({{leadIn(), jump, record(9, 2100, 200)}}, 1, kFarEndBeat);
     step();
     GameMusicNote* track = driver.track();
-    NoteObj* note = noteAtBeat(track, 8);
+    NoteObj* note = driver.noteAtBeat(8);
     note->setPosition(kHitLine + 10, 200);
     note->setVisible(true);
     driver.events().clear();
@@ -182,7 +166,7 @@ TEST_F(NoteTrackTest, OneJudgedTapReportsCallbackTempoCategoryThenJudgement) {
     ASSERT_EQ(driver.callbacks().size(), 1u);
     EXPECT_EQ(driver.callbacks()[0].eventsBefore, 0u) << "the callback comes first";
     EXPECT_EQ(driver.callbacks()[0].tag, 1) << "the running count";
-    EXPECT_EQ(driver.events().records()[1].userData, noteAtBeat(track, 9)) << "the next note to tap";
+    EXPECT_EQ(driver.events().records()[1].userData, driver.noteAtBeat(9)) << "the next note to tap";
     EXPECT_FLOAT_EQ(track->getCurBpm(), 150);
     EXPECT_FLOAT_EQ(track->getSpeed(), 1136.0f * 150 / 14400);
 }
@@ -196,7 +180,7 @@ TEST_F(NoteTrackTest, ANoteIsShownOnScreenCuedAtTheHitLineAndMissed61PxPast) {
     step();
     GameMusicNote* track = driver.track();
     EXPECT_FLOAT_EQ(track->getSpeed(), kSpeed120);
-    NoteObj* note = noteAtBeat(track, 8);
+    NoteObj* note = driver.noteAtBeat(8);
     ASSERT_NE(note, nullptr);
     note->retain();
     EXPECT_FLOAT_EQ(note->getPositionX(), 568 + 1.5f * 1136);
@@ -268,7 +252,7 @@ TEST_F(NoteTrackTest, ANoteThatNeedsNoTouchPlaysItsFirstEffectAtTheFiringLine) {
     self.effectNames = {"kick.mp3"};
     TrackDriver driver({{leadIn(), self}}, 1, kFarEndBeat);
     step();
-    NoteObj* note = noteAtBeat(driver.track(), 8);
+    NoteObj* note = driver.noteAtBeat(8);
     note->retain();
     bool everShown = false;
     float firedAt = -1;
@@ -293,7 +277,7 @@ TEST_F(NoteTrackTest, TheGradeValueMovesTheFiringLine) {
     step();
     GameMusicNote* track = driver.track();
     NoteObj* first = track->getNotes().front();
-    NoteObj* plain = noteAtBeat(track, 8);
+    NoteObj* plain = driver.noteAtBeat(8);
     first->retain();
     plain->retain();
     const float firingLine = kHitLine - 20;  // 0.3 × w − 20
@@ -316,7 +300,7 @@ TEST_F(NoteTrackTest, TheGradeValueMovesTheFiringLine) {
 TEST_F(NoteTrackTest, TheLastNoteStillCallsBackWhenMissed) {
     TrackDriver driver({{leadIn(), record(8, 300, 200)}});  // the last beat is 8
     step();
-    NoteObj* last = noteAtBeat(driver.track(), 8);
+    NoteObj* last = driver.noteAtBeat(8);
     last->retain();
     while (!last->getIsMiss() && last->getPositionX() > 0) step();
     ASSERT_TRUE(last->getIsMiss());
@@ -358,8 +342,8 @@ TEST_F(NoteTrackTest, TheTempoChangesAtAHitAnArrivalAndASelfFiring) {
                        kFarEndBeat);
     step();
     GameMusicNote* track = driver.track();
-    NoteObj* tapped = noteAtBeat(track, 8);
-    NoteObj* untouched = noteAtBeat(track, 16);
+    NoteObj* tapped = driver.noteAtBeat(8);
+    NoteObj* untouched = driver.noteAtBeat(16);
     tapped->retain();
     untouched->retain();
     std::vector<float> tempos;
@@ -415,7 +399,7 @@ TEST_F(NoteTrackTest, TheDriverStreamsTheNextBucketAtScreenWidths) {
     ASSERT_TRUE(advanceUntil([&] { return driver.mapIndex() == 1; }, 5));
     EXPECT_GE(driver.moveLength(), 1136);
     step();
-    NoteObj* streamed = noteAtBeat(driver.track(), 20);
+    NoteObj* streamed = driver.noteAtBeat(20);
     ASSERT_NE(streamed, nullptr);
     // Placed so that it arrives when the track has scrolled its x + 1.2 w, as unstreamed ones.
     EXPECT_NEAR(streamed->getPositionX() + driver.track()->getUpdateNoteLength(), 1200 + 1.5f * 1136, 1e-2);
@@ -425,7 +409,7 @@ TEST_F(NoteTrackTest, ANoteWithoutItsPictureStillCountsAndFinishes) {
     eng::LogCapture log;
     TrackDriver driver({{leadIn(), record(8, 300, 200, 2, 99)}});
     step();
-    NoteObj* note = noteAtBeat(driver.track(), 8);
+    NoteObj* note = driver.noteAtBeat(8);
     ASSERT_NE(note, nullptr) << "built without an image";
     EXPECT_TRUE(log.contains("note_99_1.png"));
     EXPECT_EQ(note->getContentSize(), eng::Size(0, 0));

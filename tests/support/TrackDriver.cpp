@@ -14,6 +14,24 @@
 
 namespace testing_support {
 
+NOTE_INFO noteRecord(int beat, float x, float y, int category, int imageID, int endBeat) {
+    NOTE_INFO info;
+    info.beat = beat;
+    info.x = x;
+    info.y = y;
+    info.category = category;
+    info.imageID = imageID;
+    info.endBeat = endBeat;
+    return info;
+}
+
+NOTE_INFO leadInRecord(float bpm, int needTouch) {
+    NOTE_INFO info = noteRecord(0, 0, 200);
+    info.bpm = bpm;
+    info.needTouch = needTouch;
+    return info;
+}
+
 // The node whose per-frame update stands for the play layer's, and the callback's receiver.
 class TrackDriver::Stepper : public eng::Node {
 public:
@@ -79,6 +97,13 @@ TrackDriver::~TrackDriver() {
 eng::Vec2 TrackDriver::rolePosition() const {
     eng::Node* box = role_->getRoleBoxNode();
     return box->getParent()->convertToWorldSpace(box->getPosition());
+}
+
+NoteObj* TrackDriver::noteAtBeat(int beat) const {
+    for (NoteObj* note : track_->getNotes()) {
+        if (note->getBeat() == beat) return note;
+    }
+    return nullptr;
 }
 
 bool TrackDriver::tap() { return track_->noteTouchBegan(rolePosition(), role_->getRoleBoundingBox()); }

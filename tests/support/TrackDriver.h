@@ -22,6 +22,11 @@ class Scene;
 
 namespace testing_support {
 
+// A note record at `x`, `y` (track pixels from the level start); category 2 is a plain note.
+NOTE_INFO noteRecord(int beat, float x, float y, int category = 2, int imageID = 2, int endBeat = 0);
+// The level's lead-in note at the very start, carrying the level's tempo.
+NOTE_INFO leadInRecord(float bpm = 120, int needTouch = 1);
+
 class TrackDriver {
 public:
     struct Callback {
@@ -49,6 +54,8 @@ public:
     const CustomEventRecorder& events() const { return events_; }
     CustomEventRecorder& events() { return events_; }
     const std::vector<Callback>& callbacks() const { return callbacks_; }
+    // The first live note of that beat, or null.
+    NoteObj* noteAtBeat(int beat) const;
     float moveLength() const { return moveLength_; }
     int mapIndex() const { return mapIndex_; }
 
