@@ -14,6 +14,8 @@
 #include "core/save/UserData.h"
 #include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Director.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
@@ -308,6 +310,73 @@ TEST_F(NoteTrackTest, TheLastNoteStillCallsBackWhenMissed) {
     EXPECT_EQ(driver.callbacks()[1].note, last);
     EXPECT_EQ(driver.callbacks()[1].tag, driver.track()->getTouchCount());
     last->release();
+}
+
+// The events run their handlers inside the track's walk; a handler that restarts the run there
+// (clearing every list) leaves the walk, and the frames after it, sound.
+TEST_F(NoteTrackTest, AHandlerThatClearsTheTrackDuringItsWalkIsSafe) {
+    for (const char* event : {"miss", "perfect", "changeBPM"}) {
+        SCOPED_TRACE(event);
+        UserData::getInstance()->setIsTest(std::string(event) == "perfect");
+        std::vector<NOTE_INFO> bucket = {leadIn(), record(8, 300, 200, 2, 2, 140)};
+        for (int i = 0; i < 6; ++i) bucket.push_back(record(9 + i, 300 + 10.0f * i, 200, 1, 1));
+        TrackDriver driver({bucket}, 1, kFarEndBeat);
+        step();
+        GameMusicNote* track = driver.track();
+        auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+        int restarts = 0;
+        dispatcher->addCustomEventListener(event, [&](eng::EventCustom*) {
+            ++restarts;
+            track->gameResume();
+        });
+        ASSERT_TRUE(advanceUntil([&] { return restarts > 0; }, 10));
+        step(120);
+        EXPECT_TRUE(track->getNotes().empty());
+        EXPECT_TRUE(track->getLongPieces().empty());
+        dispatcher->removeCustomEventListeners(event);
+    }
+}
+
+TEST_F(NoteTrackTest, TheTutorialStopsAtItsFirstJumpsItsFirstLongNoteAndItsSprints) {
+    std::vector<NOTE_INFO> bucket = {leadIn()};
+    int beat = 8;
+    float x = 300;
+    auto add = [&](int category, int imageID) {
+        bucket.push_back(record(beat++, x, 200, category, imageID));
+        x += 2 * 71;
+    };
+    for (int i = 0; i < 5; ++i) add(1, 1);
+    add(3, 2);
+    x += 71;
+    add(3, 2);
+    x += 71;
+    add(2, 2);
+    add(4, 4);
+    add(4, 4);
+    add(5, 5);
+    add(4, 4);
+    add(5, 5);
+    TrackDriver driver({bucket}, -1, kFarEndBeat);
+    step();
+    GameMusicNote* track = driver.track();
+    ASSERT_EQ(track->getLevelId(), 0);
+    std::vector<int> stops;
+    bool sprintTipDuringSprint = false;
+    auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+    dispatcher->addCustomEventListener("pause", [&](eng::EventCustom* event) {
+        auto* note = static_cast<NoteObj*>(event->getUserData());
+        EXPECT_TRUE(note->getIsPause()) << "marked 10 px before the hit line";
+        stops.push_back(note->getCategory());
+        if (note->getCategory() == 4) sprintTipDuringSprint = track->getIsSprintTip();
+        if (note->getCategory() == 5) track->setGlidePauseOver();  // as the play layer does
+    });
+    ASSERT_TRUE(advanceUntil([&] { return track->getNotes().empty(); }, 30));
+    EXPECT_EQ(stops, (std::vector<int>{1, 1, 1, 1, 3, 4, 4, 5}));
+    EXPECT_TRUE(sprintTipDuringSprint);
+    EXPECT_FALSE(track->getIsSprintTip());
+    EXPECT_EQ(track->getJumpTipCount(), 4);
+    EXPECT_TRUE(track->getIsJumpTipOver() && track->getIsLongTipOver() && track->getIsGlidePauseOver());
+    dispatcher->removeCustomEventListeners("pause");
 }
 
 // ---- Tempo ----------------------------------------------------------------------------------

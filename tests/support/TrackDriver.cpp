@@ -1,5 +1,6 @@
 #include "tests/support/TrackDriver.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/save/UserData.h"
@@ -55,8 +56,8 @@ private:
 TrackDriver::TrackDriver(NoteBuckets buckets, int levelOrderIndex, int endBeat)
     : buckets_(std::move(buckets)),
       events_(std::vector<std::string>(std::begin(kRunEventNames), std::end(kRunEventNames))) {
-    eng::UserDefault::getInstance()->setBoolForKey("isTutorial", true);
-    UserData::getInstance()->setUserMusicID(levelOrderIndex);
+    eng::UserDefault::getInstance()->setBoolForKey("isTutorial", levelOrderIndex >= 0);
+    UserData::getInstance()->setUserMusicID(std::max(levelOrderIndex, 0));
     auto* frames = eng::SpriteFrameCache::getInstance();
     frames->addSpriteFramesWithFile("res/image/note.plist");
     frames->addSpriteFramesWithFile("res/image/effect.plist");

@@ -38,7 +38,8 @@ public:
     };
 
     // Plays `buckets` as the level at `levelOrderIndex` of GameHelper::getLevelIdSort() (the
-    // saved music id), with the tutorial marked done so that the level plays as itself.
+    // saved music id), with the tutorial marked done so that the level plays as itself; a
+    // negative index plays the tutorial level 0 (the tutorial not done yet).
     // Loads the note and effect sheets, builds a scene with a track container "bgRoot" scaled
     // 0.8 holding the character (z 21) and the track (z 20), loads bucket 0 without streaming,
     // sets the callback and the last beat (the last record's beat unless given), and runs the
