@@ -508,6 +508,26 @@ TEST_F(NoteTrackTest, TheLevelComesFromTheCheckedLevelOrder) {
     }
 }
 
+TEST_F(NoteTrackTest, TheReviveStandsTheCharacterAtTheNextJudgeableNote) {
+    NOTE_INFO self = record(10, 2200, 250);
+    self.needTouch = 0;
+    TrackDriver driver({{leadIn(), record(8, 2000, 200, 2, 1), record(9, 2100, 300, 2, 2, 140), self}}, 1,
+                       kFarEndBeat);
+    step();
+    GameMusicNote* track = driver.track();
+    NoteObj* pillarNote = driver.noteAtBeat(8);
+    driver.noteAtBeat(0)->setIsMayTouch(false);  // the lead-in has fired
+    EXPECT_EQ(track->getRecentNoteVec2(), pillarNote->getPosition()) << "image 1: its own position";
+    pillarNote->setIsMayTouch(false);
+    EXPECT_EQ(track->getRecentNoteVec2(), driver.noteAtBeat(9)->getPosition() - eng::Vec2(0, 20));
+    for (NoteObj* note : track->getNotes()) note->setIsMayTouch(false);
+    EXPECT_FLOAT_EQ(track->getRecentNoteVec2().x, kHitLine) << "none left";
+    EXPECT_FLOAT_EQ(track->getRecentNoteVec2().y, 147);
+    EXPECT_EQ(track->getJumpObj(2, 0), driver.noteAtBeat(9)) << "skipping notes that fire by themselves";
+    EXPECT_EQ(track->getJumpObj(3, 0), nullptr);
+    EXPECT_FLOAT_EQ(track->getUpdateNoteLength(0)->getCurBpm(), 140) << "the last tempo from there on";
+}
+
 // ---- Sample art -----------------------------------------------------------------------------
 
 TEST_F(NoteTrackTest, EveryPictureTheTrackAndTheCharacterNameIsInTheSampleArt) {

@@ -331,3 +331,24 @@ TEST_F(GameRoleTest, ARoleWithoutSkeletonFilesStillRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameRoleTest, RoleOnesRunningSkeletonHasEveryAnimationTheStatesPlay) {
+    GameRole* role = makeRole();
+    ASSERT_NE(role->getSkeleton(), nullptr);
+    const eng::spine::SkeletonData* data = role->getSkeleton()->getSkeletonData();
+    const struct {
+        const char* name;
+        float seconds;
+    } animations[] = {{"run", 0.6667f},  {"jump1", 0.5f},   {"jump2", 0.5f},   {"jump3", 0.5f},
+                      {"jump1_2", 0.4f}, {"jump2_2", 0.4f}, {"jump3_2", 0.4f}, {"fly0", 0.5f},
+                      {"fly1", 0.8f},    {"Sprint1", 0.5f}};
+    for (const auto& a : animations) {
+        const eng::spine::AnimationData* found = data->findAnimation(a.name);
+        ASSERT_NE(found, nullptr) << a.name;
+        EXPECT_FLOAT_EQ(found->duration, a.seconds) << a.name;
+    }
+}
+
+}  // namespace
