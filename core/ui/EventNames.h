@@ -67,7 +67,9 @@ constexpr const char* kEventPass = "pass";
 constexpr const char* kEventMiss = "miss";                    // the missed note
 // The 17 in the order the play layers register them.
 constexpr const char* kRunEventNames[] = {
-    kEventLongStart, kEventChangeBpm, kEventRoleJump,  kEventLongOver,    kEventRoleDoubleHit,
-    kEventRoleDoubleHitOver, kEventFlyEffect, kEventUpdateMaps, kEventPause, kEventNewGame,
-    kEventGoOnGame, kEventResurgence, kEventPerfect, kEventGameOver, kEventCool, kEventPass,
-    kEventMiss};
+    kEventLongStart, kEventChangeBpm, kEventRoleJump, kEventLongOver,
+    kEventRoleDoubleHit, kEventRoleDoubleHitOver, kEventFlyEffect, kEventUpdateMaps,
+    kEventPause, kEventNewGame, kEventGoOnGame, kEventResurgence,
+    kEventPerfect, kEventGameOver, kEventCool, kEventPass,
+    kEventMiss,
+};
