@@ -68,7 +68,7 @@ struct TapCase {
     int imageID;
     int category;
     float noteY;
-    float roleHeight;
+    float roleHeight;  // < 0: 40 px above the note's half height, wherever its art puts that
     bool autoplay, sos;
     const char* expected;  // "" when nothing is judged
 };
@@ -77,9 +77,9 @@ struct TapCase {
 const TapCase kTaps[] = {
     {"plain, level", 2, 2, 200, 200, false, false, "perfect"},
     {"plain, 72 px above", 2, 2, 200, 272, false, false, "cool"},
-    {"image 1, from its half height", 1, 2, 200, 272, false, false, "perfect"},
-    {"image 4, from its half height", 4, 2, 200, 272, false, false, "perfect"},
-    {"image 5, from its half height", 5, 2, 200, 272, false, false, "perfect"},
+    {"image 1, from its half height", 1, 2, 200, -1, false, false, "perfect"},
+    {"image 4, from its half height", 4, 2, 200, -1, false, false, "perfect"},
+    {"image 5, from its half height", 5, 2, 200, -1, false, false, "perfect"},
     {"image 3, from its position", 3, 2, 200, 272, false, false, "cool"},
     {"long, any height", 2, 3, 200, 900, false, false, "perfect"},
     {"plain, far off", 2, 2, 200, 600, false, false, ""},
@@ -100,7 +100,9 @@ TEST_F(NoteTrackTest, ATapJudgesByDistanceAndHeight) {
         UserData::getInstance()->setIsTest(c.autoplay);
         UserData::getInstance()->setIsSos(c.sos);
         driver.events().clear();
-        const bool judged = track->noteTouchBegan(roleAtHeight(track, c.roleHeight), eng::Rect());
+        const float roleHeight =
+            c.roleHeight >= 0 ? c.roleHeight : c.noteY + note->getBoundingBox().size.height * 0.5f + 40;
+        const bool judged = track->noteTouchBegan(roleAtHeight(track, roleHeight), eng::Rect());
         EXPECT_EQ(judged, std::string(c.expected) != "");
         EXPECT_EQ(track->getLastJudgement(), c.expected);
         EXPECT_EQ(driver.events().count(c.expected), judged ? 1 : 0);
@@ -533,7 +535,6 @@ TEST_F(NoteTrackTest, TheReviveStandsTheCharacterAtTheNextJudgeableNote) {
 TEST_F(NoteTrackTest, EveryPictureTheTrackAndTheCharacterNameIsInTheSampleArt) {
     auto* frames = eng::SpriteFrameCache::getInstance();
     frames->addSpriteFramesWithFile("res/image/note.plist");
-    frames->addSpriteFramesWithFile("res/image/effect.plist");
     for (const char* name : {"note_1_1.png", "note_2_1.png", "note_3_1.png", "note_4_1.png", "note_5_1.png",
                              "note_6_1.png", "note_6_2.png", "note_3_3.png", "noteLong.png", "noteLongBg.png",
                              "noteBg.png", "noteDown.png", "shengqi.png", "yuanzhu.png", "yuanx.png"}) {

@@ -60,7 +60,6 @@ TrackDriver::TrackDriver(NoteBuckets buckets, int levelOrderIndex, int endBeat)
     UserData::getInstance()->setUserMusicID(std::max(levelOrderIndex, 0));
     auto* frames = eng::SpriteFrameCache::getInstance();
     frames->addSpriteFramesWithFile("res/image/note.plist");
-    frames->addSpriteFramesWithFile("res/image/effect.plist");
 
     scene_ = eng::Scene::create();
     scene_->retain();
