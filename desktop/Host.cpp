@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <typeinfo>
@@ -19,6 +20,7 @@
 #include "engine/nodes/Transition.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -70,15 +72,66 @@ eng::EventKeyboard::KeyCode keyCode(const std::string& key) {
     return K::KEY_NONE;
 }
 
-bool readNumber(const std::string& text, double& value) {
-    std::istringstream in(text);
-    in >> value;
-    return in && in.eof() && std::isfinite(value);
-}
-
 std::string withSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir += '/';
     return dir;
+}
+
+// The options that take a value; any other word but --help is unknown.
+bool takesValue(const std::string& option) {
+    static const char* const kOptions[] = {"--assets", "--writable", "--seconds", "--until", "--script",
+                                           "--screenshot", "--frame", "--language", "--seed"};
+    for (const char* known : kOptions) {
+        if (option == known) return true;
+    }
+    return false;
+}
+
+// `value` of `option` as a finite number; else false with `error` ("... is not finite", or
+// `expected` when it is no number at all).
+bool readNumberOption(const std::string& option, const std::string& value, double& number,
+                      const std::string& expected, std::string& error) {
+    NumberRead read = readNumber(value, number);
+    if (read == NumberRead::Ok) return true;
+    error = read == NumberRead::NotFinite ? option + ": \"" + value + "\" is not finite"
+                                          : option + " takes " + expected + ", not \"" + value + "\"";
+    return false;
+}
+
+// What the game reads first: its texts and its scene files.
+bool holdsGameAssets(const std::filesystem::path& dir) {
+    std::error_code ec;
+    for (const char* texts : {"csv/texts.csv", "texts.csv"}) {
+        if (std::filesystem::is_regular_file(dir / texts, ec)) return true;
+    }
+    for (const char* scenes : {"res/scene", "res", "."}) {
+        std::filesystem::directory_iterator it(dir / scenes, ec), end;
+        for (; !ec && it != end; it.increment(ec)) {
+            if (it->path().extension() == ".csb") return true;
+        }
+        ec.clear();
+    }
+    return false;
+}
+
+// Every folder given to --assets exists, and one of them at least holds the game's texts or
+// scene files: a wrong folder would otherwise run a black game.
+bool checkAssetFolders(const std::vector<std::string>& roots, std::string& error) {
+    std::error_code ec;
+    for (const std::string& root : roots) {
+        if (!std::filesystem::is_directory(root, ec)) {
+            error = "--assets \"" + root + "\": no such folder";
+            return false;
+        }
+    }
+    for (const std::string& root : roots) {
+        if (holdsGameAssets(root)) return true;
+    }
+    std::string named;
+    for (const std::string& root : roots) named += (named.empty() ? "\"" : ", \"") + root + "\"";
+    error = "--assets " + named + ": no \"texts.csv\" (csv/texts.csv) and no scene files (res/scene/*.csb); " +
+            "not an asset folder of the game";
+    return false;
 }
 
 class Runner {
@@ -120,6 +173,7 @@ public:
             const ScriptStep& step = options_.script.steps[next];
             out_ << "not reached: the step at " << step.time << " s"
                  << (step.line > 0 ? " (script line " + std::to_string(step.line) + ")" : std::string()) << "\n";
+            code = 1;
         }
         if (!reached) {
             out_ << "scene " << options_.untilScene << " not reached within " << options_.seconds << " s\n";
@@ -210,13 +264,26 @@ private:
         return true;
     }
 
+    // The visible area scaled to the frame: a picture of the frame's pixels.
     bool screenshot(const std::string& file) {
         auto* director = eng::Director::getInstance();
         eng::Size visible = director->getVisibleSize();
+        eng::Vec2 origin = director->getVisibleOrigin();
         std::string path = file.empty() || file[0] == '/' ? file : options_.writableDir + file;
-        bool ok = director->getRunningScene() &&
-                  eng::Renderer::captureToFile(director->getRunningScene(), static_cast<int>(visible.width),
-                                               static_cast<int>(std::lround(visible.height)), path);
+        const int width = static_cast<int>(options_.frameWidth), height = static_cast<int>(options_.frameHeight);
+        bool ok = false;
+        if (director->getRunningScene() && visible.width > 0 && visible.height > 0) {
+            auto* image = new eng::Image();
+            image->initWithSize(width, height, eng::Color4B(0, 0, 0, 255));
+            {
+                eng::Renderer renderer(image);
+                renderer.setWorldToCanvas(eng::AffineTransform::scaling(width / visible.width, height / visible.height) *
+                                          eng::AffineTransform::translation(-origin.x, -origin.y));
+                renderer.drawTree(director->getRunningScene());
+            }
+            ok = image->saveToFile(path);
+            image->release();
+        }
         out_ << stamp() << (ok ? "screenshot " : "screenshot failed: ") << path << "\n";
         return ok;
     }
@@ -239,7 +306,9 @@ std::string defaultWritableDir() {
 
 std::string usage() {
     return "usage: blenvik [options]\n"
-           "  --assets DIR         the asset folder (default: the sample assets and the art the build made)\n"
+           "  --assets DIR         the asset folder, holding csv/texts.csv or res/scene/*.csb; repeatable,\n"
+           "                       the last searched first (default: the art the build made over the\n"
+           "                       sample assets)\n"
            "  --writable DIR       the app's writable folder (default: $XDG_DATA_HOME/blenvik or\n"
            "                       ~/.local/share/blenvik)\n"
            "  --seconds S          frame time to run, seconds (default 10)\n"
@@ -247,7 +316,8 @@ std::string usage() {
            "  --script FILE        steps to carry out: taps, keys, background, foreground, screenshots\n"
            "  --screenshot T:FILE  write a PNG of the screen at T seconds (FILE under the writable\n"
            "                       folder unless absolute); may be given more than once\n"
-           "  --frame WxH          the screen in pixels (default 1136x640)\n"
+           "  --frame WxH          the screen in pixels (default 1136x640): the design's 1136 points of\n"
+           "                       width scaled to W; screenshots are W x H pixels\n"
            "  --language L         en, zh or other (default en)\n"
            "  --seed N             seed the game's random source (default: from the system)\n"
            "  --help               this text\n";
@@ -263,8 +333,12 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
             help = true;
             return true;
         }
+        if (!takesValue(arg)) {
+            error = (arg.rfind("-", 0) == 0 ? "unknown option \"" : "unknown argument \"") + arg + "\"";
+            return false;
+        }
         if (i + 1 >= args.size()) {
-            error = arg.rfind("--", 0) == 0 ? arg + " needs a value" : "unknown argument \"" + arg + "\"";
+            error = arg + " needs a value";
             return false;
         }
         const std::string& value = args[++i];
@@ -276,7 +350,8 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
         } else if (arg == "--writable") {
             options.writableDir = withSlash(value);
         } else if (arg == "--seconds") {
-            if (!readNumber(value, number) || number < 0) {
+            if (!readNumberOption(arg, value, number, "a number of seconds", error)) return false;
+            if (number < 0) {
                 error = "--seconds takes a number of seconds, not \"" + value + "\"";
                 return false;
             }
@@ -304,15 +379,23 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
             if (!parseScreenshotOption(value, shot, error)) return false;
             shots.push_back(shot);
         } else if (arg == "--frame") {
-            float w = 0, h = 0;
-            char x = 0;
-            std::istringstream in(value);
-            if (!(in >> w >> x >> h) || x != 'x' || w < 16 || h < 16 || w > 8192 || h > 8192) {
-                error = "--frame takes WIDTHxHEIGHT in pixels, not \"" + value + "\"";
+            const std::string expected = "WIDTHxHEIGHT in pixels";
+            size_t x = value.find('x');
+            double w = 0, h = 0;
+            if (x == std::string::npos) {
+                error = "--frame takes " + expected + ", not \"" + value + "\"";
                 return false;
             }
-            options.frameWidth = w;
-            options.frameHeight = h;
+            if (!readNumberOption(arg, value.substr(0, x), w, expected, error) ||
+                !readNumberOption(arg, value.substr(x + 1), h, expected, error)) {
+                return false;
+            }
+            if (w < 16 || h < 16 || w > 8192 || h > 8192 || w != std::floor(w) || h != std::floor(h)) {
+                error = "--frame takes " + expected + " (whole numbers, 16 to 8192), not \"" + value + "\"";
+                return false;
+            }
+            options.frameWidth = static_cast<float>(w);
+            options.frameHeight = static_cast<float>(h);
         } else if (arg == "--language") {
             if (value != "en" && value != "zh" && value != "other") {
                 error = "--language takes en, zh or other";
@@ -320,7 +403,8 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
             }
             options.language = value;
         } else if (arg == "--seed") {
-            if (!readNumber(value, number) || number < 0 || number > 4294967295.0 || number != std::floor(number)) {
+            if (!readNumberOption(arg, value, number, "a whole number", error)) return false;
+            if (number < 0 || number > 4294967295.0 || number != std::floor(number)) {
                 error = "--seed takes a whole number";
                 return false;
             }
@@ -338,8 +422,17 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
         error = "no asset folder";
         return false;
     }
+    if (customAssets && !checkAssetFolders(options.assetRoots, error)) return false;
     if (options.writableDir.empty()) options.writableDir = defaultWritableDir();
     return true;
+}
+
+std::string startLine(const Options& options) {
+    std::string line = "blenvik: assets ";
+    for (auto root = options.assetRoots.rbegin(); root != options.assetRoots.rend(); ++root) {
+        line += (root == options.assetRoots.rbegin() ? "" : " then ") + *root;
+    }
+    return line + ", writable " + options.writableDir;
 }
 
 int run(const Options& options, std::ostream& out) { return Runner(options, out).run(); }

@@ -29,6 +29,9 @@ struct Options {
 bool parseArguments(const std::vector<std::string>& args, Options& options, std::string& error, bool& help);
 std::string usage();
 
+// The start-up line: the asset folders in the order they are searched, and the writable one.
+std::string startLine(const Options& options);
+
 // The writable directory when none is given: $XDG_DATA_HOME/blenvik/ or ~/.local/share/blenvik/.
 std::string defaultWritableDir();
 

@@ -3,15 +3,48 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 namespace host {
+
+NumberRead readNumber(const std::string& word, double& value) {
+    if (word.empty() || std::isspace(static_cast<unsigned char>(word[0]))) return NumberRead::NotANumber;
+    char* end = nullptr;
+    value = std::strtod(word.c_str(), &end);
+    if (end != word.c_str() + word.size()) return NumberRead::NotANumber;
+    return std::isfinite(value) ? NumberRead::Ok : NumberRead::NotFinite;
+}
+
 namespace {
 
-bool readTime(const std::string& word, double& time) {
-    std::istringstream in(word);
-    in >> time;
-    return in && in.eof() && std::isfinite(time) && time >= 0;
+// A time in seconds: a finite number, not below zero; `why` says what is wrong.
+bool readTime(const std::string& word, double& time, std::string& why) {
+    NumberRead read = readNumber(word, time);
+    if (read == NumberRead::NotFinite) {
+        why = "the time \"" + word + "\" is not finite";
+        return false;
+    }
+    if (read != NumberRead::Ok || time < 0) {
+        why = "the time \"" + word + "\" is not a number of seconds";
+        return false;
+    }
+    return true;
+}
+
+// A coordinate of a touch: a number that is finite as a float.
+bool readCoordinate(std::istringstream& words, float& value, std::string& why) {
+    std::string word;
+    double number = 0;
+    if (!(words >> word)) return false;
+    NumberRead read = readNumber(word, number);
+    if (read == NumberRead::Ok && !std::isfinite(static_cast<float>(number))) read = NumberRead::NotFinite;
+    if (read != NumberRead::Ok) {
+        why = "\"" + word + "\" is not " + (read == NumberRead::NotANumber ? "a number" : "finite");
+        return false;
+    }
+    value = static_cast<float>(number);
+    return true;
 }
 
 bool isKeyName(const std::string& key) {
@@ -42,15 +75,17 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
         };
         ScriptStep step;
         step.line = number;
-        if (at != "at" || !(words >> when) || !readTime(when, step.time)) {
-            return fail("expected \"at <seconds> <step>\"");
-        }
+        if (at != "at" || !(words >> when)) return fail("expected \"at <seconds> <step>\"");
+        std::string why;
+        if (!readTime(when, step.time, why)) return fail("expected \"at <seconds> <step>\": " + why);
         if (!(words >> verb)) return fail("missing step after the time");
         if (verb == "tap" || verb == "press" || verb == "move") {
             step.kind = verb == "tap" ? ScriptStep::Kind::Tap
                         : verb == "press" ? ScriptStep::Kind::Press
                                           : ScriptStep::Kind::Move;
-            if (!(words >> step.x >> step.y)) return fail(verb + " needs x and y");
+            if (!readCoordinate(words, step.x, why) || !readCoordinate(words, step.y, why)) {
+                return fail(verb + " needs x and y" + (why.empty() ? std::string() : ": " + why));
+            }
         } else if (verb == "release") {
             step.kind = ScriptStep::Kind::Release;
         } else if (verb == "key") {
@@ -81,9 +116,9 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
 
 bool parseScreenshotOption(const std::string& value, ScriptStep& out, std::string& error) {
     size_t colon = value.find(':');
-    if (colon == std::string::npos || colon + 1 >= value.size() ||
-        !readTime(value.substr(0, colon), out.time)) {
-        error = "--screenshot takes <seconds>:<file.png>, not \"" + value + "\"";
+    std::string why;
+    if (colon == std::string::npos || colon + 1 >= value.size() || !readTime(value.substr(0, colon), out.time, why)) {
+        error = "--screenshot takes <seconds>:<file.png>, not \"" + value + "\"" + (why.empty() ? "" : ": " + why);
         return false;
     }
     out.kind = ScriptStep::Kind::Screenshot;

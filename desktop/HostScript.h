@@ -24,6 +24,11 @@ struct Script {
 // Reads script text; false with `error` ("line 3: ...") on the first bad line.
 bool parseScript(const std::string& text, Script& out, std::string& error);
 
+// How a word reads as a number: the whole word, and a finite value ("inf", "nan" and
+// "1e999" read as NotFinite).
+enum class NumberRead { Ok, NotANumber, NotFinite };
+NumberRead readNumber(const std::string& word, double& value);
+
 // "1.5:title.png" -> a screenshot step; false on a malformed value.
 bool parseScreenshotOption(const std::string& value, ScriptStep& out, std::string& error);
 

@@ -20,6 +20,6 @@ int main(int argc, char** argv) {
         std::cout << host::usage();
         return 0;
     }
-    std::cout << "blenvik: assets " << options.assetRoots.front() << ", writable " << options.writableDir << std::endl;
+    std::cout << host::startLine(options) << std::endl;
     return host::run(options, std::cout);
 }

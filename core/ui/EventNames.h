@@ -1,7 +1,6 @@
-// The names of the notifications the game posts and observes, one definition each, grouped by
-// who posts them. The spellings are the ones the screens have always used (typos included), so
-// that posters and observers agree. The one custom event the game dispatches of its own
-// ("backSetting") is named here too.
+// The names of the notifications and custom events the game posts and observes, one definition
+// each, grouped by who posts them. The spellings are the ones the screens have always used (typos
+// included), so that posters and observers agree.
 #pragma once
 
 // ---- The Android side, through the native entries (core/platform/JniEntries) ----------------
@@ -47,6 +46,40 @@ constexpr const char* kNotificationBackMenu = "backMenu";
 constexpr const char* kNotificationMessageCancel = "MessageCancel";
 // The flying coins (CoinFlyUI) reached their label.
 constexpr const char* kNotificationCoinFlyOver = "coinFlyOver";
+
+// ---- The chart mode's note spawner (chartmode/MpsMangeUi) ------------------------------------
+// The chart is used up; the object is the spawner that posts it.
+constexpr const char* kNotificationGameWin = "GAME_WIN";
+
+// ---- The run's custom events (the note track, the play layers, the revive offer) -------------
+// Dispatched synchronously: a handler runs inside the poster's call. The payload, where there is
+// one, is the note the event is about (a NoteObj on the song track, its sprite in the chart
+// mode); the poster keeps it.
+constexpr const char* kEventLongStart = "longStart";          // the held long note
+constexpr const char* kEventChangeBpm = "changeBPM";
+constexpr const char* kEventRoleJump = "roleJupm";            // the next note to tap, or none
+constexpr const char* kEventLongOver = "longOver";
+constexpr const char* kEventRoleDoubleHit = "roleDoubleHit";
+constexpr const char* kEventRoleDoubleHitOver = "roleDoubleHitOver";
+constexpr const char* kEventFlyEffect = "flyEffct";           // the long-note piece flown over
+constexpr const char* kEventUpdateMaps = "updateMaps";
+constexpr const char* kEventPause = "pause";                  // the tutorial note that stops
+constexpr const char* kEventNewGame = "newGame";
+constexpr const char* kEventGoOnGame = "goOnGame";
+constexpr const char* kEventResurgence = "resurgence";
+constexpr const char* kEventPerfect = "perfect";
+constexpr const char* kEventGameOver = "GameOver";
+constexpr const char* kEventCool = "cool";
+constexpr const char* kEventPass = "pass";
+constexpr const char* kEventMiss = "miss";                    // the missed note
+// The 17 in the order the play layers register them.
+constexpr const char* kRunEventNames[] = {
+    kEventLongStart, kEventChangeBpm, kEventRoleJump, kEventLongOver,
+    kEventRoleDoubleHit, kEventRoleDoubleHitOver, kEventFlyEffect, kEventUpdateMaps,
+    kEventPause, kEventNewGame, kEventGoOnGame, kEventResurgence,
+    kEventPerfect, kEventGameOver, kEventCool, kEventPass,
+    kEventMiss,
+};
 
 // ---- Social screens (social) -----------------------------------------------------------------
 // The community popup closed.

@@ -114,6 +114,7 @@ void GameHelper::setCdSpriteFram(int cell, eng::ui::Layout* cellLayout, int curr
 
         eng::Label* subtitle = chinese() ? eng::Label::createWithTTF("精选随机关卡", "res/fonts/tswd.ttf", 26)
                                          : eng::Label::createWithTTF("SELECTED RANDOM", "res/fonts/font3.ttf", 26);
+        if (chinese()) subtitle->enableBold();
         subtitle->setAnchorPoint({0, 0.5f});
         subtitle->setPosition({20, 96});
         subtitle->enableOutline(eng::Color4B::BLACK, 1);

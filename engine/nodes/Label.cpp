@@ -5,7 +5,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/render/FontRasterizer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -29,23 +28,9 @@ std::vector<uint32_t> codePoints(const std::string& text) {
     return points;
 }
 
-float glyphWidth(uint32_t point, float fontSize) {
-    return point < 0x1100 ? fontSize * 0.5f : fontSize;
-}
-
-// Widths of the lines `text` breaks into at `maxWidth` (0: only at new lines).
-std::vector<float> lineWidths(const std::string& text, float fontSize, float maxWidth) {
-    std::vector<float> widths{0};
-    for (uint32_t point : codePoints(text)) {
-        if (point == '\n') {
-            widths.push_back(0);
-            continue;
-        }
-        float w = glyphWidth(point, fontSize);
-        if (maxWidth > 0 && widths.back() > 0 && widths.back() + w > maxWidth) widths.push_back(0);
-        widths.back() += w;
-    }
-    return widths;
+bool sameStyle(const FontRasterizer::Style& a, const FontRasterizer::Style& b) {
+    return a.fontName == b.fontName && a.fontSize == b.fontSize && a.dimensions == b.dimensions &&
+           a.hAlign == b.hAlign && a.vAlign == b.vAlign && a.bold == b.bold && a.lineHeight == b.lineHeight;
 }
 
 }  // namespace
@@ -106,6 +91,10 @@ Label* Label::createWithCharMap(const std::string& charMapFile, int itemWidth, i
     return label;
 }
 
+Label::~Label() {
+    if (bitmap_) bitmap_->release();
+}
+
 bool Label::init() {
     if (!Node::init()) return false;
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
@@ -143,6 +132,7 @@ void Label::setFontFile(const std::string& fontFile) {
         log("Label: no font file \"%s\": drawn with the system font", fontFile.c_str());
         fontType_ = FontType::SYSTEM;
         fontName_ = fontFile;
+        updateContent();
         return;
     }
     fontType_ = FontType::TTF;
@@ -153,6 +143,7 @@ void Label::setFontFile(const std::string& fontFile) {
 void Label::enableOutline(const Color4B& color, int size) {
     outlineColor_ = color;
     outlineSize_ = size > 0 ? size : 1;
+    updateContent();
 }
 
 void Label::enableShadow(const Color4B& color, const Size& offset, int) {
@@ -166,10 +157,17 @@ void Label::enableGlow(const Color4B& color) {
     glowColor_ = color;
 }
 
+void Label::enableBold() {
+    bold_ = true;
+    updateContent();
+}
+
 void Label::disableEffect() {
     outlineSize_ = 0;
     shadowEnabled_ = false;
     glowEnabled_ = false;
+    bold_ = false;
+    updateContent();
 }
 
 void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment) {
@@ -188,12 +186,26 @@ void Label::setLineHeight(float height) {
 }
 
 float Label::getLineHeight() const {
-    return lineHeight_ > 0 ? lineHeight_ : fontSize_ * 1.25f;
+    return lineHeight_ > 0 ? lineHeight_ : fontLineHeight_;
 }
 
 float Label::measureWidth(const std::string& text, float fontSize) {
-    std::vector<float> widths = lineWidths(text, fontSize, 0);
-    return *std::max_element(widths.begin(), widths.end());
+    FontRasterizer::Style style;
+    style.fontName = "Arial";
+    style.fontSize = fontSize;
+    return FontRasterizer::getInstance()->measure(text, style).width;
+}
+
+FontRasterizer::Style Label::style() const {
+    FontRasterizer::Style style;
+    style.fontName = fontType_ == FontType::BMFONT ? std::string("Arial") : fontName_;
+    style.fontSize = fontSize_;
+    style.dimensions = dimensions_;
+    style.hAlign = static_cast<FontRasterizer::HAlign>(hAlignment_);
+    style.vAlign = static_cast<FontRasterizer::VAlign>(vAlignment_);
+    style.bold = bold_;
+    style.lineHeight = lineHeight_;
+    return style;
 }
 
 void Label::updateContent() {
@@ -202,11 +214,25 @@ void Label::updateContent() {
         setContentSize(Size(static_cast<float>(getStringLength() * itemWidth_), static_cast<float>(itemHeight_)));
         return;
     }
-    std::vector<float> widths = lineWidths(text_, fontSize_, dimensions_.width);
-    lineCount_ = static_cast<int>(widths.size());
-    float width = dimensions_.width > 0 ? dimensions_.width : *std::max_element(widths.begin(), widths.end());
-    float height = dimensions_.height > 0 ? dimensions_.height : lineCount_ * getLineHeight();
+    // The size the text is drawn at; the outline is drawn around it, so it grows the label.
+    FontRasterizer::Metrics m = FontRasterizer::getInstance()->metrics(text_, style());
+    lineCount_ = std::max(1, m.lines);
+    fontLineHeight_ = m.lineHeight;
+    const float outline = m.size.width > 0 ? 2.0f * outlineSize_ : 0;  // an empty text has no outline
+    float width = dimensions_.width > 0 ? dimensions_.width : m.size.width + outline;
+    float height = dimensions_.height > 0 ? dimensions_.height : m.size.height + outline;
     setContentSize(Size(width, height));
+}
+
+const Image* Label::bitmap() {
+    FontRasterizer::Style now = style();
+    if (bitmapRendered_ && bitmapText_ == text_ && sameStyle(bitmapStyle_, now)) return bitmap_;
+    if (bitmap_) bitmap_->release();
+    bitmap_ = text_.empty() ? nullptr : FontRasterizer::getInstance()->render(text_, now, Color4B::WHITE);
+    bitmapRendered_ = true;
+    bitmapText_ = text_;
+    bitmapStyle_ = now;
+    return bitmap_;
 }
 
 namespace {
@@ -235,7 +261,6 @@ void drawCharMap(const Label& label, Renderer& renderer, const AffineTransform& 
 }  // namespace
 
 void Label::draw(Renderer& renderer, const AffineTransform& nodeToCanvas) {
-    Rect local(Vec2::ZERO, getContentSize());
     Color4F tint = Renderer::tintOf(this);
     int h = static_cast<int>(hAlignment_);
     int v = static_cast<int>(vAlignment_);
@@ -243,31 +268,26 @@ void Label::draw(Renderer& renderer, const AffineTransform& nodeToCanvas) {
         drawCharMap(*this, renderer, nodeToCanvas, tint);
         return;
     }
-    std::string font = fontType_ == FontType::BMFONT ? std::string("Arial") : fontName_;
-    Size box = dimensions_;
-    if (box.width <= 0 || box.height <= 0) {
-        // Without a box the label's size is its text's: the font's own measure is centred on
-        // it, so the text stays where the label's anchor puts it.
-        FontRasterizer::Style style;
-        style.fontName = font;
-        style.fontSize = fontSize_;
-        style.dimensions = box;
-        Size measured = FontRasterizer::getInstance()->measure(text_, style);
-        if (box.width <= 0) local = Rect(local.getMidX() - measured.width / 2, local.origin.y, measured.width, local.size.height);
-        if (box.height <= 0) local = Rect(local.origin.x, local.getMidY() - measured.height / 2, local.size.width, measured.height);
-    }
+    const Image* text = bitmap();
+    if (!text) return;
+    Rect local(Vec2::ZERO, getContentSize());
+    // Without a box the text's own size is centred in the label (inside the outline's margin),
+    // so it stays where the label's anchor puts it.
+    const float w = static_cast<float>(text->getWidth()), ht = static_cast<float>(text->getHeight());
+    if (dimensions_.width <= 0) local = Rect(local.getMidX() - w / 2, local.origin.y, w, local.size.height);
+    if (dimensions_.height <= 0) local = Rect(local.origin.x, local.getMidY() - ht / 2, local.size.width, ht);
     if (shadowEnabled_) {
-        renderer.drawText(nodeToCanvas * AffineTransform::translation(shadowOffset_.width, shadowOffset_.height), text_,
-                          font, fontSize_, box, h, v, local, times(tint, shadowColor_));
+        renderer.drawText(nodeToCanvas * AffineTransform::translation(shadowOffset_.width, shadowOffset_.height), *text,
+                          h, v, local, times(tint, shadowColor_));
     }
     if (isOutlineEnabled()) {
         float d = static_cast<float>(outlineSize_);
         for (Vec2 o : {Vec2(-d, 0), Vec2(d, 0), Vec2(0, -d), Vec2(0, d)}) {
-            renderer.drawText(nodeToCanvas * AffineTransform::translation(o.x, o.y), text_, font, fontSize_, box, h, v,
-                              local, times(tint, outlineColor_));
+            renderer.drawText(nodeToCanvas * AffineTransform::translation(o.x, o.y), *text, h, v, local,
+                              times(tint, outlineColor_));
         }
     }
-    renderer.drawText(nodeToCanvas, text_, font, fontSize_, box, h, v, local, times(tint, textColor_));
+    renderer.drawText(nodeToCanvas, *text, h, v, local, times(tint, textColor_));
 }
 
 }  // namespace eng

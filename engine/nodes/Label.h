@@ -1,12 +1,15 @@
 // Text on screen: a system font by name or a TTF file from the assets, a size in points,
-// colour, outline and shadow, alignment and an optional box. Here text is only measured,
-// roughly (half the font size per Latin character, the full size per wide one, 1.25 × size a
-// line); draw() renders it through FreeType from the font, size, text and colours kept here.
+// colour, outline, shadow and bold, alignment and an optional box. Text is measured and drawn
+// through FreeType (FontRasterizer) with the same font, size and bold, so the content size is
+// the drawn text's: its lines' box, grown by the outline on every side, or the box where one
+// is set. The rasterised bitmap is kept until something that changes it changes (text, font,
+// size, bold, box, alignment, line height); colours tint it as it is drawn.
 #pragma once
 
 #include <string>
 
 #include "engine/base/Color.h"
+#include "engine/render/FontRasterizer.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
@@ -66,6 +69,10 @@ public:
     const Color4B& getShadowColor() const { return shadowColor_; }
     const Size& getShadowOffset() const { return shadowOffset_; }
     void enableGlow(const Color4B& color);
+    // Glyphs emboldened by FreeType: wider strokes, and wider text by as much.
+    void enableBold();
+    bool isBold() const { return bold_; }
+    // Outline, shadow, glow and bold off.
     void disableEffect();
 
     void setAlignment(TextHAlignment hAlignment) { hAlignment_ = hAlignment; }
@@ -85,15 +92,20 @@ public:
     // Through FreeType: shadow, then outline, then the text; character maps from their image.
     void draw(Renderer& renderer, const AffineTransform& nodeToCanvas) override;
 
-    // The rough width of `text` at `fontSize` points, widest line.
+    // The width of `text` at `fontSize` points in the system font, widest line.
     static float measureWidth(const std::string& text, float fontSize);
 
 protected:
     friend class Creator;
     Label() = default;
+    ~Label() override;
 
 private:
     void updateContent();
+    FontRasterizer::Style style() const;
+    // The text in white coverage, rendered again only when its style or text changed; null
+    // for an empty text or when no font can be read.
+    const Image* bitmap();
 
     std::string text_;
     FontType fontType_ = FontType::SYSTEM;
@@ -111,8 +123,14 @@ private:
     TextHAlignment hAlignment_ = TextHAlignment::LEFT;
     TextVAlignment vAlignment_ = TextVAlignment::TOP;
     Size dimensions_;
-    float lineHeight_ = 0;  // 0: from the font size
+    float lineHeight_ = 0;  // 0: the font's own
     int lineCount_ = 1;
+    float fontLineHeight_ = 0;  // the font's, from the last measure
+    bool bold_ = false;
+    Image* bitmap_ = nullptr;  // owned: one reference
+    bool bitmapRendered_ = false;
+    std::string bitmapText_;
+    FontRasterizer::Style bitmapStyle_;
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,7 @@ namespace {
 // Invalid bytes read as U+FFFD, so broken text still lays out.
 std::vector<char32_t> decodeUtf8(const std::string& text) {
     std::vector<char32_t> out;
+    out.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
         unsigned char c = static_cast<unsigned char>(text[i]);
@@ -57,7 +59,7 @@ bool endsWith(const std::string& s, const char* suffix) {
 
 struct FontRasterizer::Face {
     FT_Face face = nullptr;
-    std::map<std::pair<int, char32_t>, Glyph> glyphs;
+    std::map<GlyphKey, Glyph> glyphs;
     int currentSize = 0;
 };
 
@@ -93,7 +95,9 @@ std::string FontRasterizer::resolveFont(const std::string& fontName) const {
         std::string path = files->fullPathForFilename(fontName);
         if (!path.empty()) return path;
     }
-    return files->isFileExist(systemFontPath()) ? systemFontPath() : std::string();
+    // The installed system font does not come or go while the program runs: looked for once.
+    if (systemFontFound_ < 0) systemFontFound_ = files->isFileExist(systemFontPath()) ? 1 : 0;
+    return systemFontFound_ ? systemFontPath() : std::string();
 }
 
 FontRasterizer::Face* FontRasterizer::faceFor(const std::string& fontName) {
@@ -133,8 +137,9 @@ FontRasterizer::Face* FontRasterizer::fallbackFace() {
     return result->face ? result : nullptr;
 }
 
-const FontRasterizer::Glyph* FontRasterizer::glyph(Face* face, int pixelSize, char32_t codepoint) {
-    auto key = std::make_pair(pixelSize, codepoint);
+const FontRasterizer::Glyph* FontRasterizer::glyph(Face* face, const GlyphKey& key) {
+    const int pixelSize = key.pixelSize;
+    const char32_t codepoint = key.codepoint;
     auto found = face->glyphs.find(key);
     if (found != face->glyphs.end()) return &found->second;
     Glyph& g = face->glyphs[key];
@@ -148,8 +153,15 @@ const FontRasterizer::Glyph* FontRasterizer::glyph(Face* face, int pixelSize, ch
         FT_Set_Pixel_Sizes(source->face, 0, pixelSize);
         source->currentSize = pixelSize;
     }
-    if (FT_Load_Char(source->face, codepoint, FT_LOAD_RENDER) != 0) return &g;
     FT_GlyphSlot slot = source->face->glyph;
+    if (!key.bold) {
+        if (FT_Load_Char(source->face, codepoint, FT_LOAD_RENDER) != 0) return &g;
+    } else {
+        // Bold from the outline: FreeType widens the strokes and the advance, then renders.
+        if (FT_Load_Char(source->face, codepoint, FT_LOAD_NO_BITMAP) != 0) return &g;
+        FT_GlyphSlot_Embolden(slot);
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return &g;
+    }
     g.width = static_cast<int>(slot->bitmap.width);
     g.height = static_cast<int>(slot->bitmap.rows);
     g.left = slot->bitmap_left;
@@ -171,19 +183,21 @@ bool FontRasterizer::layout(const std::string& utf8, const Style& style, Layout&
         FT_Set_Pixel_Sizes(face->face, 0, pixelSize);
         face->currentSize = pixelSize;
     }
-    out.lineHeight = face->face->size->metrics.height / 64.0f;
+    out.lineHeight = style.lineHeight > 0 ? style.lineHeight : face->face->size->metrics.height / 64.0f;
     out.ascender = face->face->size->metrics.ascender / 64.0f;
     const float maxWidth = style.dimensions.width;
 
+    const std::vector<char32_t> codepoints = decodeUtf8(utf8);
     out.lines.assign(1, Line());
+    out.lines.back().glyphs.reserve(codepoints.size());
     size_t lastSpace = 0;  // glyph index after the last space of the current line, 0 = none
-    for (char32_t cp : decodeUtf8(utf8)) {
+    for (char32_t cp : codepoints) {
         if (cp == '\n') {
             out.lines.emplace_back();
             lastSpace = 0;
             continue;
         }
-        const Glyph* g = glyph(face, pixelSize, cp);
+        const Glyph* g = glyph(face, GlyphKey{pixelSize, style.bold, cp});
         Line& line = out.lines.back();
         if (maxWidth > 0 && line.width + g->advance > maxWidth && !line.glyphs.empty() && cp != ' ') {
             // Break after the last space of the line when there is one, else before this glyph.
@@ -213,14 +227,23 @@ bool FontRasterizer::layout(const std::string& utf8, const Style& style, Layout&
 }
 
 Size FontRasterizer::measure(const std::string& utf8, const Style& style) {
+    return metrics(utf8, style).size;
+}
+
+FontRasterizer::Metrics FontRasterizer::metrics(const std::string& utf8, const Style& style) {
     Layout l;
-    if (!layout(utf8, style, l)) return Size::ZERO;
-    return l.size;
+    Metrics m;
+    if (!layout(utf8, style, l)) return m;
+    m.size = l.size;
+    m.lines = static_cast<int>(l.lines.size());
+    m.lineHeight = l.lineHeight;
+    return m;
 }
 
 Image* FontRasterizer::render(const std::string& utf8, const Style& style, const Color4B& color) {
     Layout l;
     if (!layout(utf8, style, l)) return nullptr;
+    ++renderCount_;
     int width = static_cast<int>(std::ceil(l.size.width));
     int height = static_cast<int>(std::ceil(l.size.height));
     if (width <= 0 || height <= 0) return nullptr;

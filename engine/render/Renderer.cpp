@@ -115,15 +115,21 @@ void Renderer::drawText(const AffineTransform& nodeToCanvas, const std::string& 
     style.vAlign = static_cast<FontRasterizer::VAlign>(vAlign);
     Image* image = FontRasterizer::getInstance()->render(text, style, Color4B::WHITE);
     if (!image) return;
-    float w = float(image->getWidth()), h = float(image->getHeight());
+    drawText(nodeToCanvas, *image, hAlign, vAlign, local, color);
+    image->release();
+}
+
+void Renderer::drawText(const AffineTransform& nodeToCanvas, const Image& bitmap, int hAlign, int vAlign,
+                        const Rect& local, const Color4F& color) {
+    if (color.a <= 0) return;
+    float w = float(bitmap.getWidth()), h = float(bitmap.getHeight());
     // The rendered block is aligned inside the node's box, which may be measured differently.
     float x = local.getMinX(), y = local.getMaxY() - h;
     if (hAlign == 1) x = local.getMidX() - w / 2;
     if (hAlign == 2) x = local.getMaxX() - w;
     if (vAlign == 1) y = local.getMidY() - h / 2;
     if (vAlign == 2) y = local.getMinY();
-    canvas_.drawImage(nodeToCanvas, Rect(x, y, w, h), *image, Rect(0, 0, w, h), false, color);
-    image->release();
+    canvas_.drawImage(nodeToCanvas, Rect(x, y, w, h), bitmap, Rect(0, 0, w, h), false, color);
 }
 
 Image* Renderer::capture(Node* root, int width, int height, const Color4B& background) {

@@ -57,6 +57,9 @@ public:
     void drawText(const AffineTransform& nodeToCanvas, const std::string& text, const std::string& fontName,
                   float fontSize, const Size& dimensions, int hAlign, int vAlign, const Rect& local,
                   const Color4F& color);
+    // The same from text already rendered (FontRasterizer::render in white): a label's kept bitmap.
+    void drawText(const AffineTransform& nodeToCanvas, const Image& bitmap, int hAlign, int vAlign, const Rect& local,
+                  const Color4F& color);
 
     // A new image (reference count 1; the caller releases it) of `root`'s tree drawn over
     // `background`, `width` × `height` design points.

@@ -56,6 +56,7 @@ void SkeletonAnimation::update(float dt) {
 }
 
 TrackEntry* SkeletonAnimation::setAnimation(int track, const std::string& name, bool loop) {
+    calls_.push_back({"setAnimation", track, name, "", loop, 0});
     return state_->setAnimation(track, name, loop);
 }
 
@@ -70,14 +71,23 @@ void SkeletonAnimation::clearTracks() { state_->clearTracks(); }
 void SkeletonAnimation::clearTrack(int track) { state_->clearTrack(track); }
 
 void SkeletonAnimation::setMix(const std::string& from, const std::string& to, float duration) {
+    calls_.push_back({"setMix", 0, from, to, false, duration});
     state_->setMix(from, to, duration);
+}
+
+void SkeletonAnimation::setTimeScale(float scale) {
+    calls_.push_back({"setTimeScale", 0, "", "", false, scale});
+    timeScale_ = scale;
 }
 
 float SkeletonAnimation::getMix(const std::string& from, const std::string& to) const {
     return state_->getMix(from, to);
 }
 
-void SkeletonAnimation::setToSetupPose() { skeleton_->setToSetupPose(); }
+void SkeletonAnimation::setToSetupPose() {
+    calls_.push_back({"setToSetupPose", 0, "", "", false, 0});
+    skeleton_->setToSetupPose();
+}
 
 void SkeletonAnimation::setSlotsToSetupPose() { skeleton_->setSlotsToSetupPose(); }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
@@ -38,7 +39,7 @@ public:
     float getMix(const std::string& from, const std::string& to) const;
 
     // Multiplies the frame's dt for this skeleton's animations.
-    void setTimeScale(float scale) { timeScale_ = scale; }
+    void setTimeScale(float scale);
     float getTimeScale() const { return timeScale_; }
 
     void setToSetupPose();
@@ -48,6 +49,19 @@ public:
     Slot* findSlot(const std::string& name);
     bool setAttachment(const std::string& slotName, const std::string& attachmentName);
     const Attachment* getAttachment(const std::string& slotName, const std::string& attachmentName) const;
+
+    // What the skeleton was asked, in order, for tests: "setAnimation" (track, name, loop),
+    // "setMix" (name → to, value = the duration), "setTimeScale" (value), "setToSetupPose".
+    struct Call {
+        std::string op;
+        int track = 0;
+        std::string name;
+        std::string to;
+        bool loop = false;
+        float value = 0;
+    };
+    const std::vector<Call>& getCallLog() const { return calls_; }
+    void clearCallLog() { calls_.clear(); }
 
     Skeleton* getSkeleton() const { return skeleton_.get(); }
     AnimationState* getState() const { return state_.get(); }
@@ -76,6 +90,7 @@ private:
     std::unique_ptr<Skeleton> skeleton_;
     std::unique_ptr<AnimationState> state_;
     float timeScale_ = 1;
+    std::vector<Call> calls_;
 };
 
 }  // namespace spine

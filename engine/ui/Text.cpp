@@ -391,11 +391,12 @@ void TextField::releaseUpEvent() {
 
 namespace {
 
-// Outline, shadow and alignment live on the label; fonts and text are copied by the widgets.
+// Outline, shadow, bold and alignment live on the label; fonts and text are copied by the widgets.
 void copyLabelLook(Label* to, const Label* from) {
     to->setTextColor(from->getTextColor());
     if (from->isOutlineEnabled()) to->enableOutline(from->getOutlineColor(), from->getOutlineSize());
     if (from->isShadowEnabled()) to->enableShadow(from->getShadowColor(), from->getShadowOffset());
+    if (from->isBold()) to->enableBold();
     to->setAlignment(from->getHorizontalAlignment(), from->getVerticalAlignment());
 }
 

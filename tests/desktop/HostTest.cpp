@@ -9,6 +9,7 @@
 
 #include <json/reader.h>
 
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "tests/support/Harness.h"
 
@@ -84,6 +85,43 @@ TEST_F(HostTest, BootsToTheTitleScreenAndPhotographsIt) {
     shot->release();
 }
 
+TEST_F(HostTest, ScreenshotsHaveTheFramesPixels) {
+    // The design's 1136 points of width scaled to the frame: half the pixels, the same picture.
+    struct Case {
+        std::string frame;
+        int width, height;
+        int plateX, plateY;  // a pixel of the title's name plate, in the frame's pixels
+    } cases[] = {
+        {"568x320", 568, 320, 150, 100},
+        {"1136x852", 1136, 852, 300, 306},  // taller: 852 points high, the title centred in them
+    };
+    for (const Case& c : cases) {
+        HostRun r = run(own() + "--seconds 7 --frame " + c.frame + " --screenshot 6.5:shot.png");
+        ASSERT_EQ(r.code, 0) << r.output;
+        auto* shot = new eng::Image();
+        ASSERT_TRUE(shot->initWithImageFile(writableDir() + "shot.png")) << r.output;
+        EXPECT_EQ(shot->getWidth(), c.width) << c.frame;
+        EXPECT_EQ(shot->getHeight(), c.height) << c.frame;
+        EXPECT_EQ(shot->getPixel(c.width / 10, c.height - c.height / 16), eng::Color4B(0x2a, 0x1f, 0x4a, 255))
+            << c.frame;
+        EXPECT_EQ(shot->getPixel(c.plateX, c.plateY), eng::Color4B(0xff, 0x6f, 0xa8, 255)) << c.frame;
+        shot->release();
+    }
+}
+
+TEST_F(HostTest, StartLineNamesEveryAssetFolderInSearchOrder) {
+    writeWritable("over/csv/texts.csv", "TID,en\n");
+    const std::string sample = BLENVIK_ASSETS_DIR "/";
+    HostRun r = run(own() + "--seconds 0.1 --assets '" + sample + "' --assets '" + writableDir() + "over'");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("blenvik: assets " + writableDir() + "over/ then " + sample + ", writable " +
+                            writableDir()),
+              std::string::npos)
+        << r.output;
+    HostRun byDefault = run(own() + "--seconds 0.1");
+    EXPECT_NE(byDefault.output.find("assets-generated/ then "), std::string::npos) << byDefault.output;
+}
+
 TEST_F(HostTest, ScriptedTapLeavesTheTitleForTheMenu) {
     writeWritable("walk.txt",
                   "# boot, then start\n"
@@ -118,6 +156,11 @@ TEST_F(HostTest, WritableDirectoryDefaultsToTheUsersDataFolder) {
 
 TEST_F(HostTest, BadUsageAndUnreachedGoalsFail) {
     writeWritable("bad.txt", "at 1 tap 5 5\nat two tap 1 1\n");
+    writeWritable("inf.txt", "at inf tap 5 5\n");
+    writeWritable("far.txt", "at 1 tap 1e99 5\n");
+    writeWritable("late.txt", "at 0.2 tap 5 5\nat 3 screenshot late.png\n");
+    eng::FileUtils::getInstance()->createDirectory(writableDir() + "empty");
+    writeWritable("sceneonly/res/scene/Only.csb", "{}");
     struct Case {
         std::string arguments;
         int code;
@@ -128,7 +171,25 @@ TEST_F(HostTest, BadUsageAndUnreachedGoalsFail) {
         {"--screenshot title.png", 2, "--screenshot takes <seconds>:<file.png>"},
         {"--script '" + writableDir() + "bad.txt'", 2, "line 2: expected \"at <seconds> <step>\""},
         {"--script '" + writableDir() + "none.txt'", 2, "cannot read the script"},
-        {"--bogus 1", 2, "unknown option"},
+        {"--bogus 1", 2, "unknown option \"--bogus\""},
+        {"--seconds 1 --bogus", 2, "unknown option \"--bogus\""},
+        {"--seconds 1 stray", 2, "unknown argument \"stray\""},
+        {"--seconds", 2, "--seconds needs a value"},
+        {"--seconds inf", 2, "--seconds: \"inf\" is not finite"},
+        {"--seconds 1e999", 2, "--seconds: \"1e999\" is not finite"},
+        {"--seconds nan", 2, "--seconds: \"nan\" is not finite"},
+        {"--seed inf", 2, "--seed: \"inf\" is not finite"},
+        {"--frame 1136xinf", 2, "--frame: \"inf\" is not finite"},
+        {"--frame 1136.5x640", 2, "--frame takes WIDTHxHEIGHT in pixels (whole numbers"},
+        {"--screenshot inf:a.png", 2, "the time \"inf\" is not finite"},
+        {"--script '" + writableDir() + "inf.txt'", 2, "line 1: expected \"at <seconds> <step>\": the time \"inf\" is not finite"},
+        {"--script '" + writableDir() + "far.txt'", 2, "line 1: tap needs x and y: \"1e99\" is not finite"},
+        {"--assets '" + writableDir() + "missing'", 2, "--assets \"" + writableDir() + "missing/\": no such folder"},
+        {"--assets '" + writableDir() + "empty'", 2, "no \"texts.csv\" (csv/texts.csv) and no scene files"},
+        {"--assets '" + writableDir() + "empty' --assets '" + writableDir() + "missing'", 2, "no such folder"},
+        {own() + "--seconds 0.1 --assets '" + writableDir() + "sceneonly'", 0, "assets " + writableDir() + "sceneonly/"},
+        {own() + "--seconds 1 --script '" + writableDir() + "late.txt'", 1, "not reached: the step at 3 s (script line 2)"},
+        {own() + "--seconds 1 --screenshot 2:late.png", 1, "not reached: the step at 2 s"},
         {own() + "--seconds 0.5 --until GameStartLayer", 1, "scene GameStartLayer not reached within 0.5 s"},
         {"--help", 0, "usage: blenvik"},
     };

@@ -152,7 +152,7 @@ TEST_F(LevelObjectsTest, NewNoteHasItsDefaults) {
     NoteObj* note = NoteObj::create("note_1_1.png", 24, 1);
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->getBeat(), 24);
-    EXPECT_EQ(note->getContentSize(), eng::Size(64, 64));
+    EXPECT_EQ(note->getContentSize(), eng::Size(40, 120));
     EXPECT_EQ(note->getImageID(), 1);
     EXPECT_EQ(note->getEndBeat(), 0);
     EXPECT_EQ(note->getIsNeedTouch(), 1);

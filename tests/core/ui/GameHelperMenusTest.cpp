@@ -181,6 +181,8 @@ TEST_F(CarouselCellTest, WorldLevelCellCarriesItsOwnTitles) {
         ASSERT_NE(subtitle, nullptr);
         EXPECT_EQ(title->getString(), "WORLD LEVEL");
         EXPECT_EQ(subtitle->getString(), chinese ? "精选随机关卡" : "SELECTED RANDOM");
+        EXPECT_EQ(subtitle->isBold(), chinese);
+        EXPECT_FALSE(title->isBold());
         EXPECT_EQ(title->getPosition(), eng::Vec2(20, 44));
         EXPECT_EQ(subtitle->getPosition(), eng::Vec2(20, 96));
 

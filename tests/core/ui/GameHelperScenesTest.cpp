@@ -58,7 +58,7 @@ TEST_F(GameHelperScenesTest, ToastShowsTheTextThenPostsBackMenuAndGoes) {
     // A short text keeps the background's own width (240); the height follows the text + 50.
     eng::Node* bg = GameHelper::getChild(tip, "TipImageView");
     ASSERT_NE(bg, nullptr);
-    ASSERT_LT(text->getContentSize().width + 80, 240);
+    ASSERT_LE(text->getContentSize().width + 80, 240);
     EXPECT_EQ(bg->getContentSize(), eng::Size(240, std::max(70.0f, text->getContentSize().height + 50)));
 
     step(119);

@@ -162,6 +162,23 @@ TEST_F(EventDispatcherTest, ListenersOfAPausedNodeWaitAndThoseOfARemovedNodeGo) 
     EXPECT_EQ(dispatcher->getListenerCount(EventListenerTouchOneByOne::LISTENER_ID), 0u);
 }
 
+TEST_F(EventDispatcherTest, PlainListenersIgnoreTheirNodesVisibility) {
+    // Hiding a node does not silence its listener: a game turns the listener off itself.
+    auto* parent = nodeAt(0);
+    auto* hidden = nodeAt(0, parent);
+    auto* listener = touchListener("hidden", true, true);
+    dispatcher->addEventListenerWithSceneGraphPriority(listener, hidden);
+    hidden->setVisible(false);
+    tap(Vec2(1, 1));
+    parent->setVisible(false);
+    tap(Vec2(1, 1));
+    EXPECT_EQ(log, (std::vector<std::string>{"hidden.began", "hidden.ended", "hidden.began", "hidden.ended"}));
+    log.clear();
+    listener->setEnabled(false);
+    tap(Vec2(1, 1));
+    EXPECT_TRUE(log.empty());
+}
+
 TEST_F(EventDispatcherTest, MouseScrollCarriesItsAmountAndPoint) {
     float scrolled = 0;
     Vec2 at;

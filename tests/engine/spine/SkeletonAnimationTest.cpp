@@ -74,3 +74,32 @@ TEST_F(SkeletonAnimationTest, MissingFilesAreLogged) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SkeletonAnimationTest, TheCallLogKeepsWhatTheSkeletonWasAskedInOrder) {
+    SkeletonAnimation* hero = SkeletonAnimation::createWithJsonFile("res/skel/hero.json", "res/skel/hero.atlas", 1);
+    ASSERT_NE(hero, nullptr);
+    hero->setTimeScale(1.5f);
+    hero->setToSetupPose();
+    hero->setAnimation(0, "jump", false);
+    hero->setMix("run", "jump", 0.2f);
+    const auto& calls = hero->getCallLog();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].op, "setTimeScale");
+    EXPECT_FLOAT_EQ(calls[0].value, 1.5f);
+    EXPECT_EQ(calls[1].op, "setToSetupPose");
+    EXPECT_EQ(calls[2].op, "setAnimation");
+    EXPECT_EQ(calls[2].track, 0);
+    EXPECT_EQ(calls[2].name, "jump");
+    EXPECT_FALSE(calls[2].loop);
+    EXPECT_EQ(calls[3].op, "setMix");
+    EXPECT_EQ(calls[3].name, "run");
+    EXPECT_EQ(calls[3].to, "jump");
+    EXPECT_FLOAT_EQ(calls[3].value, 0.2f);
+    hero->clearCallLog();
+    EXPECT_TRUE(hero->getCallLog().empty());
+    EXPECT_FLOAT_EQ(hero->getTimeScale(), 1.5f);
+}
+
+}  // namespace

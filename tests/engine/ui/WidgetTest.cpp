@@ -68,6 +68,8 @@ TEST_F(WidgetTest, HiddenDisabledOrUntouchableWidgetsTakeNoTouch) {
         {"hidden", [](eng::ui::Button* b, eng::Node*) { b->setVisible(false); }},
         {"parent hidden", [](eng::ui::Button*, eng::Node* holder) { holder->setVisible(false); }},
         {"disabled", [](eng::ui::Button* b, eng::Node*) { b->setEnabled(false); }},
+        {"parent disabled",
+         [](eng::ui::Button*, eng::Node* holder) { static_cast<eng::ui::Layout*>(holder)->setEnabled(false); }},
         {"touch off", [](eng::ui::Button* b, eng::Node*) { b->setTouchEnabled(false); }},
     };
     for (const Case& c : cases) {
