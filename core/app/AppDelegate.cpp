@@ -147,7 +147,8 @@ void AppDelegate::FollowWechatRewards() {
 void AppDelegate::doNotice() {
     int64_t now = eng::Clock::seconds();
     int64_t last = static_cast<int64_t>(settings()->getDoubleForKey("LAST_NOTICE_TIME", 0));
-    if (now - last < kNoticeSeconds) return;
+    // A stamp later than now (the clock was set back) does not hold the reminder back for good.
+    if (now >= last && now - last < kNoticeSeconds) return;
     settings()->setDoubleForKey("LAST_NOTICE_TIME", static_cast<double>(now));
     if (last == 0) return;  // the first check only starts the clock
     int r = eng::Random::nextInt() % 5;

@@ -192,7 +192,7 @@ public:
     bool getIsCrash() const { return isCrash; }
     void setStartBeat(int beat) { startBeat = beat; }
     void setPlayingMusicName(std::string name) { playingMusicName = std::move(name); }
-    void setPlayingMusicID(int levelId) { playingMusicID = levelId; }
+    void setPlayingMusicID(int audioId) { playingMusicID = audioId; }
     void setIsChangeMuisc(bool change) { isChangeMuisc = change; }
     void setGradeValue(int value) { gradeValue = value; }
     int getGradeValue() const { return gradeValue; }
@@ -207,7 +207,7 @@ public:
     bool getIsSos() const { return isSos; }
 
     // ---- Run-time fields, read and written directly by the screens ---------------------------
-    bool isMessageBoxOpen = false;  // a currency message box is on screen
+    bool isMessageBoxOpen = false;  // a currency message box is on screen, or went less than 0.1 s ago
     int worldCoverIndex = 1;        // n of "res/common/wd_cover%d.png", 1..5, drawn per process
     int playMode = 1;               // 1 song levels, 2 world-level chart mode
     int chartVariant = 1;           // n of "MusicMap%d.json", 1..3
@@ -218,7 +218,7 @@ public:
     bool isCrash = true;  // collision tests on
     int startBeat = 200;
     std::string playingMusicName;  // menu music now playing
-    int playingMusicID = -1;       // level whose music is playing
+    int playingMusicID = -1;       // audio id (SoundMgr::playMusic) of the menu music playing
     int gradeValue = 0;            // auto-fire offset of the note track
     int runingGameIndex = 0;       // runs started since the process started
     int openSelectRoleIndex = 0;

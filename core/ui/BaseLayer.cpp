@@ -4,6 +4,8 @@
 
 #include "core/ui/GameHelper.h"
 #include "engine/actions/Actions.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
 #include "engine/render/Image.h"
 #include "engine/ui/Widget.h"
 
@@ -50,4 +52,12 @@ void BaseLayer::doResume() {
     std::vector<eng::Node*> nodes;
     GameHelper::getChildren(this, nodes);
     for (eng::Node* n : nodes) n->resume();
+}
+
+void BaseLayer::listenForBackKey(std::function<bool()> onBack) {
+    auto* listener = eng::EventListenerKeyboard::create();
+    listener->onKeyReleased = [onBack = std::move(onBack)](eng::EventKeyboard::KeyCode code, eng::Event* event) {
+        if (code == eng::EventKeyboard::KeyCode::KEY_BACK && onBack() && event) event->stopPropagation();
+    };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 }

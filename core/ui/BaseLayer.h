@@ -3,6 +3,7 @@
 // image. No data; its pending actions belong to the layer (cleanup cancels them).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/ui/BaseUI.h"
@@ -30,6 +31,10 @@ public:
     void doPause(bool pauseSelf);
     // Resumes the layer itself, then every descendant.
     void doResume();
+    // A Back-key listener bound to this layer (the front-most screen hears a key first):
+    // `onBack` runs when the key is released and answers whether it acted; a press it acted
+    // on is stopped there, so no screen beneath acts on it too.
+    void listenForBackKey(std::function<bool()> onBack);
 };
 
 // The leaderboard page's base: a plain node with the screenshot helper.

@@ -40,8 +40,10 @@ constexpr const char* kNotificationUnlockLevel = "unlockLevel";
 constexpr const char* kNotificationUnlockRole = "unlockRole";
 
 // ---- Screens (core/ui, dialogs) --------------------------------------------------------------
-// A toast (GameHelper::addTipUI) finished and went.
+// A toast (GameHelper::addTipUI) finished and went; a dialog closed, or an offer was accepted.
 constexpr const char* kNotificationBackMenu = "backMenu";
+// A currency message box was declined (posted right after "backMenu").
+constexpr const char* kNotificationMessageCancel = "MessageCancel";
 // The flying coins (CoinFlyUI) reached their label.
 constexpr const char* kNotificationCoinFlyOver = "coinFlyOver";
 
@@ -78,3 +80,9 @@ constexpr const char* kRunEventNames[] = {
     kEventPerfect, kEventGameOver, kEventCool, kEventPass,
     kEventMiss,
 };
+
+// ---- Social screens (social) -----------------------------------------------------------------
+// The community popup closed.
+constexpr const char* kNotificationKtViewDidDisappear = "NOTIFICATION_KT_VIEW_DID_DISAPPEAR_CALLBACK";
+// The about screen's closing animation ended: a custom event, not a notification.
+constexpr const char* kEventBackSetting = "backSetting";

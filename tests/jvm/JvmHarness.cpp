@@ -93,12 +93,6 @@ constexpr char kRecorder[] = "blenvik/testing/Recorder";
 
 }  // namespace
 
-std::ostream& operator<<(std::ostream& out, const JavaCall& call) {
-    out << call.className << "." << call.method << call.signature << "(";
-    for (size_t i = 0; i < call.args.size(); ++i) out << (i ? ", " : "") << '"' << call.args[i] << '"';
-    return out << ")";
-}
-
 void JvmHarness::SetUp() {
     Harness::SetUp();
     if (!gVm) {

@@ -9,22 +9,9 @@
 #include <vector>
 
 #include "tests/support/Harness.h"
+#include "tests/support/JavaCall.h"
 
 namespace testing_support {
-
-// One call that reached a Java double, as the double's running frame saw it.
-struct JavaCall {
-    std::string className;  // "com/framework/common/Share"
-    std::string method;
-    std::string signature;  // the JNI descriptor that was resolved
-    std::vector<std::string> args;  // String.valueOf of each argument
-
-    bool operator==(const JavaCall& other) const {
-        return className == other.className && method == other.method && signature == other.signature &&
-               args == other.args;
-    }
-};
-std::ostream& operator<<(std::ostream& out, const JavaCall& call);
 
 // The name JNI gives the native method `method` of `classPath` ("a/b/C", "m" -> "Java_a_b_C_m").
 std::string jniEntryName(const std::string& classPath, const std::string& method);

@@ -33,6 +33,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/JniHelper.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/FontRasterizer.h"
@@ -103,6 +104,7 @@ void resetProcessState() {
     eng::AudioEngine::end();
     eng::AudioEngine::clearCallLog();
     eng::Device::clearVibrations();
+    eng::JniHelper::setJavaVM(nullptr);
 }
 
 }  // namespace
@@ -140,6 +142,7 @@ void Harness::SetUp() {
 
 void Harness::TearDown() {
     eng::Director::destroyInstance();
+    java_.reset();
     if (!root_.empty() && !HasFailure()) {
         std::error_code ignored;
         std::filesystem::remove_all(root_, ignored);
@@ -167,6 +170,11 @@ std::string Harness::readFile(const std::string& fullPath) {
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+ScriptedJava& Harness::java() {
+    if (!java_) java_ = std::make_unique<ScriptedJava>();
+    return *java_;
 }
 
 // ---- Frames

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/input/Event.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/ScriptedJava.h"
 
 namespace testing_support {
 
@@ -25,6 +27,12 @@ class Harness : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // One case of a table in a fresh state, as if it were a test of its own.
+    void freshCase() {
+        TearDown();
+        SetUp();
+    }
 
     // The temporary folders of this test; both end in "/".
     const std::string& writableDir() const { return writableDir_; }
@@ -99,11 +107,29 @@ protected:
     void keyUp(eng::EventKeyboard::KeyCode code);
     void scroll(const eng::Vec2& point, float scrollY, float scrollX = 0);
 
+    // ---- The Java side
+    // The scripted Java side (ScriptedJava.h), installed beneath the bridge on first use for
+    // the rest of the test. Without it the bridge finds no VM and takes its fallbacks.
+    ScriptedJava& java();
+
 private:
     std::string root_;
     std::string writableDir_;
     std::string fixtureDir_;
     std::map<int, eng::Vec2> fingers_;  // last point of each finger that is down
+    std::unique_ptr<ScriptedJava> java_;
+};
+
+// A harness whose test starts with an empty scene running, for screens added to it.
+class SceneHarness : public Harness {
+protected:
+    void SetUp() override {
+        Harness::SetUp();
+        scene = eng::Scene::create();
+        runScene(scene);
+    }
+
+    eng::Scene* scene = nullptr;  // non-owning: the running scene
 };
 
 }  // namespace testing_support

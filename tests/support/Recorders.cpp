@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/NotificationCenter.h"
 
@@ -58,6 +60,19 @@ std::vector<std::string> NotificationRecorder::names() const {
 
 int NotificationRecorder::count(const std::string& name) const {
     return static_cast<int>(std::count_if(records_.begin(), records_.end(), [&](const Record& r) { return r.name == name; }));
+}
+
+KeyReleaseCounter::KeyReleaseCounter(eng::Node* node) {
+    auto* listener = eng::EventListenerKeyboard::create();
+    listener->onKeyReleased = [count = count_](eng::EventKeyboard::KeyCode, eng::Event*) { ++*count; };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
+}
+
+bool played(const std::string& path) {
+    for (const auto& call : eng::AudioEngine::getCallLog()) {
+        if (call.op == "play2d" && call.path == path) return true;
+    }
+    return false;
 }
 
 }  // namespace testing_support

@@ -4,10 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/base/Ref.h"
+
+namespace eng {
+class Node;
+}
 
 namespace testing_support {
 
@@ -56,5 +61,19 @@ private:
     std::vector<std::string> names_;
     std::vector<Record> records_;
 };
+
+// Counts the key releases that reach a listener bound to `node` (a screen beneath the dialogs
+// under test): what a dialog let through.
+class KeyReleaseCounter {
+public:
+    explicit KeyReleaseCounter(eng::Node* node);
+    int count() const { return *count_; }
+
+private:
+    std::shared_ptr<int> count_ = std::make_shared<int>(0);  // shared with the listener
+};
+
+// Whether the audio engine was asked to play `path` since the test began.
+bool played(const std::string& path);
 
 }  // namespace testing_support

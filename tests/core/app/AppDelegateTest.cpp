@@ -295,4 +295,17 @@ TEST_F(AppDelegateTest, ReminderWaitsThreeDaysAndTheFirstReturnOnlyStartsTheCloc
     EXPECT_EQ(comeBack(259200 + 1000), start + 259200);
 }
 
+TEST_F(AppDelegateTest, AReminderStampLaterThanNowCountsAsLongAgo) {
+    app = new AppDelegate();
+    runScene(eng::Scene::create());
+    const double now = eng::Clock::now();
+    settings()->setDoubleForKey("LAST_NOTICE_TIME", now + 86400);  // stamped before the clock went back
+    java();
+    app->applicationDidEnterBackground();
+    app->applicationWillEnterForeground();
+    step(12);
+    EXPECT_EQ(settings()->getDoubleForKey("LAST_NOTICE_TIME"), now);
+    EXPECT_EQ(java().callsOf("com/framework/common/NotificationUtil.localNotification").size(), 1u);
+}
+
 }  // namespace

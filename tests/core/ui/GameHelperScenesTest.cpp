@@ -26,6 +26,7 @@ namespace {
 
 using testing_support::Harness;
 using testing_support::NotificationRecorder;
+using testing_support::played;
 
 class GameHelperScenesTest : public Harness {
 protected:
@@ -38,13 +39,6 @@ protected:
 
     eng::Node* topChild() const {
         return scene->getChildren().empty() ? nullptr : scene->getChildren().back();
-    }
-
-    bool played(const std::string& path) const {
-        for (const auto& call : eng::AudioEngine::getCallLog()) {
-            if (call.op == "play2d" && call.path == path) return true;
-        }
-        return false;
     }
 
     eng::Scene* scene = nullptr;

@@ -1,0 +1,107 @@
+// One frame of the director with the run dialogs' per-frame work open: the heart shop (its
+// 0.1 s and 0.2 s refreshes and its scene tree) and the role portrait (frame animation, turning
+// ring and bob). Floors: a frame of an empty scene, and the same label and frame changes made by
+// hand.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/data/FormatString.h"
+#include "core/save/UserData.h"
+#include "dialogs/GamePlayerPet.h"
+#include "dialogs/ShopHeartUI.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+void useAssets() {
+    static std::string dir;
+    if (!dir.empty()) return;
+    char pattern[] = "/tmp/blenvik-bench-XXXXXX";
+    dir = ::mkdtemp(pattern);
+    auto* files = eng::FileUtils::getInstance();
+    files->setDefaultResourceRootPath(BLENVIK_ASSETS_DIR);
+    files->addResourceRootPath(BLENVIK_GENERATED_ASSETS_DIR);
+    files->setSearchPaths({"csv", "json", "fonts", "sound", "res", "res/common", "res/scene"});
+    files->setWritablePath(dir);
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/common/shop_sheet.plist");
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/Player/Player10.plist");
+}
+
+eng::Scene* freshScene() {
+    useAssets();
+    eng::Director::destroyInstance();
+    auto* director = eng::Director::getInstance();
+    director->setFrameSize(1136, 640);
+    eng::Scene* scene = eng::Scene::create();
+    director->runWithScene(scene);
+    director->mainLoop(1.0f / 60);
+    return scene;
+}
+
+void BM_FrameWithHeartShopAndPortrait(benchmark::State& state) {
+    eng::Scene* scene = freshScene();
+    scene->addChild(ShopHeartUI::create(), 10);
+    GamePlayerPet* pet = GamePlayerPet::create(10);
+    pet->setPosition({300, 200});
+    scene->addChild(pet, 20);
+    auto* director = eng::Director::getInstance();
+    for (auto _ : state) director->mainLoop(1.0f / 60);
+    eng::Director::destroyInstance();
+}
+BENCHMARK(BM_FrameWithHeartShopAndPortrait);
+
+// Floor: the fixed cost of a frame.
+void BM_FrameOfAnEmptyScene(benchmark::State& state) {
+    freshScene();
+    auto* director = eng::Director::getInstance();
+    for (auto _ : state) director->mainLoop(1.0f / 60);
+    eng::Director::destroyInstance();
+}
+BENCHMARK(BM_FrameOfAnEmptyScene);
+
+// Floor: what the dialogs change, by hand, at the same pace: the video label every 6th frame,
+// the heart count and time every 12th, the portrait's picture every frame.
+void BM_HandMadeLabelAndFrameChanges(benchmark::State& state) {
+    freshScene();
+    auto* price = eng::ui::Text::create("", "Arial", 28);
+    auto* count = eng::ui::Text::create("", "Arial", 30);
+    auto* time = eng::ui::Text::create("", "Arial", 26);
+    auto* portrait = eng::Sprite::create();
+    for (auto* node : {static_cast<eng::Node*>(price), static_cast<eng::Node*>(count), static_cast<eng::Node*>(time),
+                       static_cast<eng::Node*>(portrait)}) {
+        node->retain();
+    }
+    std::vector<eng::SpriteFrame*> frames;
+    for (int k = 101; k <= 108; ++k) {
+        frames.push_back(eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(GamePlayerPet::frameName(10, 1, k)));
+    }
+    int tick = 0;
+    for (auto _ : state) {
+        ++tick;
+        if (tick % 6 == 0) price->setString(formatString("%02d:%02d", tick / 60 % 60, tick % 60));
+        if (tick % 12 == 0) {
+            count->setString(formatString("%d / %d", 15, 15));
+            time->setString(formatString("%02d:%02d", tick / 60 % 60, tick % 60));
+        }
+        portrait->setSpriteFrame(frames[static_cast<size_t>(tick % 8)]);
+        benchmark::DoNotOptimize(portrait);
+    }
+    for (auto* node : {static_cast<eng::Node*>(price), static_cast<eng::Node*>(count), static_cast<eng::Node*>(time),
+                       static_cast<eng::Node*>(portrait)}) {
+        node->release();
+    }
+    eng::Director::destroyInstance();
+}
+BENCHMARK(BM_HandMadeLabelAndFrameChanges);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,6 @@
+// Pending: only the interface stands here so far.
+#include "economy/ConcessionsGiftUI.h"
+
+ConcessionsGiftUI* ConcessionsGiftUI::create() { return eng::create<ConcessionsGiftUI>(); }
+
+void ConcessionsGiftUI::close() { removeFromParentAndCleanup(true); }

@@ -1,0 +1,4 @@
+// Pending: only the interface stands here so far.
+#include "social/ComingSoonUI.h"
+
+ComingSoonUI* ComingSoonUI::create() { return eng::create<ComingSoonUI>(); }

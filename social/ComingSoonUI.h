@@ -1,0 +1,15 @@
+// The "coming soon" popup of the unreleased role 11.
+// Not yet built: only what its callers use stands here (docs/pending.md). Owned by the parent
+// it is added to.
+#pragma once
+
+#include "core/ui/BaseLayer.h"
+
+class ComingSoonUI : public BaseLayer {
+public:
+    static ComingSoonUI* create();
+
+protected:
+    friend class eng::Creator;
+    ComingSoonUI() = default;
+};

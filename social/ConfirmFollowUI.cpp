@@ -1,0 +1,12 @@
+// Pending: only the interface stands here so far.
+#include "social/ConfirmFollowUI.h"
+
+ConfirmFollowUI* ConfirmFollowUI::create(ContactType contact) {
+    return eng::createAutoreleased<ConfirmFollowUI>(contact);
+}
+
+bool ConfirmFollowUI::init(ContactType type) {
+    if (!eng::Layer::init()) return false;
+    contact = type;
+    return true;
+}

@@ -1,0 +1,12 @@
+// Pending: only the interface stands here so far.
+#include "social/FollowPopup.h"
+
+#include "core/ui/EventNames.h"
+#include "engine/scene/NotificationCenter.h"
+
+FollowPopup* FollowPopup::create() { return eng::create<FollowPopup>(); }
+
+void FollowPopup::close() {
+    eng::NotificationCenter::getInstance()->postNotification(kNotificationKtViewDidDisappear);
+    removeFromParentAndCleanup(true);
+}

@@ -1,0 +1,15 @@
+// The follow dialog; the settings screen adds it at z 10.
+// Not yet built: only what its callers use stands here (docs/pending.md). Owned by the parent
+// it is added to.
+#pragma once
+
+#include "core/ui/BaseLayer.h"
+
+class FollowUI : public BaseLayer {
+public:
+    static FollowUI* create();
+
+protected:
+    friend class eng::Creator;
+    FollowUI() = default;
+};

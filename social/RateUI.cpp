@@ -1,0 +1,4 @@
+// Pending: only the interface stands here so far.
+#include "social/RateUI.h"
+
+bool RateUI::show(eng::Node*, int) { return false; }

@@ -1,0 +1,4 @@
+// Pending: only the interface stands here so far.
+#include "social/ShareGiftUI.h"
+
+bool ShareGiftUI::show(eng::Node*, int) { return false; }

@@ -1,0 +1,81 @@
+// The social screens that stand in until their own work lands: what their closes and shows do.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/ui/EventNames.h"
+#include "engine/scene/Director.h"
+#include "menus/GameMenuScene.h"
+#include "social/ConfirmFollowUI.h"
+#include "social/FollowPopup.h"
+#include "social/FollowWechatGiftUI.h"
+#include "social/GameAboutLayer.h"
+#include "social/GameRankLayer.h"
+#include "social/RateUI.h"
+#include "social/ShareGiftUI.h"
+#include "social/TovaskGameEntrance.h"
+#include "tests/support/Harness.h"
+#include "tests/support/Recorders.h"
+
+namespace {
+
+using testing_support::CustomEventRecorder;
+using testing_support::SceneHarness;
+using testing_support::NotificationRecorder;
+using Key = eng::EventKeyboard::KeyCode;
+
+class SocialStandInsTest : public SceneHarness {};
+
+TEST_F(SocialStandInsTest, TheLeaderboardAsAChildPostsBackMenuAndStopsTheKey) {
+    testing_support::KeyReleaseCounter beneath(scene);
+    GameRankLayer* rank = GameRankLayer::create();
+    rank->setIsBackMenuScene(false);
+    scene->addChild(rank, 10);
+    NotificationRecorder posted({kNotificationBackMenu});
+    key(Key::KEY_BACK);
+    EXPECT_EQ(posted.names(), std::vector<std::string>{"backMenu"});
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    EXPECT_EQ(beneath.count(), 0);
+}
+
+TEST_F(SocialStandInsTest, TheLeaderboardAloneInItsSceneGoesBackToANewMainMenu) {
+    eng::Scene* own = eng::Scene::create();
+    GameRankLayer* rank = GameRankLayer::create();
+    EXPECT_TRUE(rank->getIsBackMenuScene());
+    own->addChild(rank);
+    eng::Director::getInstance()->replaceScene(own);
+    step();
+    key(Key::KEY_BACK);
+    step();
+    EXPECT_NE(runningLayer<GameMenuScene>(), nullptr);
+}
+
+TEST_F(SocialStandInsTest, ClosesPostWhatTheirCallersListenFor) {
+    NotificationRecorder posted({kNotificationKtViewDidDisappear});
+    CustomEventRecorder events({kEventBackSetting});
+    FollowPopup* follow = FollowPopup::create();
+    GameAboutLayer* about = GameAboutLayer::create();
+    scene->addChild(follow, 100);
+    scene->addChild(about, 10);
+    follow->close();
+    about->close();
+    EXPECT_EQ(posted.names(), std::vector<std::string>{kNotificationKtViewDidDisappear});
+    EXPECT_EQ(events.names(), std::vector<std::string>{kEventBackSetting});
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+TEST_F(SocialStandInsTest, TheInvitationsShowNothingYet) {
+    EXPECT_FALSE(RateUI::show(scene, 100));
+    EXPECT_FALSE(FollowWechatGiftUI::show(scene, 100));
+    EXPECT_FALSE(ShareGiftUI::show(scene, 100));
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+TEST_F(SocialStandInsTest, ThePromotionEntranceTakesItsDefaultSpotForAnXUpToHalf) {
+    EXPECT_EQ(TovaskGameEntrance::create({0.5f, 10})->getPosition(), eng::Vec2(1136 * 0.6f, 640 + 30));
+    EXPECT_EQ(TovaskGameEntrance::create({200, 100})->getPosition(), eng::Vec2(200, 100));
+    EXPECT_EQ(ConfirmFollowUI::create(ContactType::OfficialAccount)->getContactType(), ContactType::OfficialAccount);
+}
+
+}  // namespace
