@@ -51,7 +51,9 @@ void BM_CsvParse(benchmark::State& state) {
     checkParsed(state, *csv);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.size());
 }
-BENCHMARK(BM_CsvParse)->Unit(benchmark::kMicrosecond);
+// A fixed count: the untimed part would otherwise make the run take minutes.
+constexpr int kSplitIterations = 300;
+BENCHMARK(BM_CsvParse)->Iterations(kSplitIterations)->Unit(benchmark::kMicrosecond);
 
 // Freeing a parsed table alone.
 void BM_CsvFree(benchmark::State& state) {
@@ -67,7 +69,7 @@ void BM_CsvFree(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.size());
 }
-BENCHMARK(BM_CsvFree)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CsvFree)->Iterations(kSplitIterations)->Unit(benchmark::kMicrosecond);
 
 // What a loader pays for a table it reads and drops: parsing and freeing together.
 void BM_CsvParseAndFree(benchmark::State& state) {
@@ -84,7 +86,7 @@ void BM_CsvParseAndFree(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.size());
 }
-BENCHMARK(BM_CsvParseAndFree)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CsvParseAndFree)->Iterations(kSplitIterations)->Unit(benchmark::kMicrosecond);
 
 // The floor: every byte read once and a cheap decision taken on it (counting separators).
 void BM_ByteScanBaseline(benchmark::State& state) {

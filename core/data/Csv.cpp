@@ -1,5 +1,6 @@
 #include "core/data/Csv.h"
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -7,8 +8,23 @@ namespace {
 const char* const kNoValue = "can't return this value (doesn't exist)";
 const char* const kNoRow = "can't return this row (doesn't exist)";
 
-// First byte in [from, end) that is a comma or a CR, or end.
+// First byte in [from, end) that is a comma or a CR, or end. Eight bytes at a time: a byte of
+// (word ^ c) is zero where the word holds c, and the lowest high bit of the zero-byte test
+// below is always a true one.
 inline const char* plainFieldEnd(const char* from, const char* end) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighs = 0x8080808080808080ULL;
+    while (end - from >= 8) {
+        uint64_t word;
+        std::memcpy(&word, from, sizeof word);
+        const uint64_t comma = word ^ (kOnes * ',');
+        const uint64_t cr = word ^ (kOnes * '\r');
+        const uint64_t found = (((comma - kOnes) & ~comma) | ((cr - kOnes) & ~cr)) & kHighs;
+        if (found) return from + (__builtin_ctzll(found) >> 3);
+        from += 8;
+    }
+#endif
     while (from != end && *from != ',' && *from != '\r') ++from;
     return from;
 }
@@ -103,7 +119,7 @@ void Csv::parse(std::string source) {
     size_t rowFirst = 0;  // the first field of the row being read
     bool rowStart = true;
     auto addField = [&](const char* from, const char* to) {
-        fields_.push_back({static_cast<size_t>(from - begin), static_cast<size_t>(to - from)});
+        fields_.emplace_back(static_cast<size_t>(from - begin), static_cast<size_t>(to - from));
     };
     auto endRow = [&] {
         rows.emplace_back();
@@ -142,7 +158,7 @@ void Csv::parse(std::string source) {
                     addField(content, quote);
                 } else {
                     unescaped_.append(p, quote);
-                    fields_.push_back({copied, (unescaped_.size() - copied) | kUnescaped});
+                    fields_.emplace_back(copied, (unescaped_.size() - copied) | kUnescaped);
                 }
                 p = quote + 1;
                 break;

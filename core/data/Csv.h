@@ -103,8 +103,10 @@ private:
 
     // A field's bytes: in `text`, or with kUnescaped set in `length`, in `unescaped_`.
     struct Field {
-        size_t offset;
-        size_t length;
+        Field() = default;
+        Field(size_t at, size_t size) : offset(at), length(size) {}
+        size_t offset = 0;
+        size_t length = 0;
     };
     static constexpr size_t kUnescaped = ~(~size_t(0) >> 1);
 
