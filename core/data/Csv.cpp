@@ -56,6 +56,11 @@ const std::string& Row::operator[](const std::string& name) const {
     return values.table_->cell(values.first_ + values.table_->columnOf(values, name));
 }
 
+std::string_view Row::field(const std::string& name) const {
+    if (!values.table_) throw kNoValue;
+    return values.table_->view(values.first_ + values.table_->columnOf(values, name));
+}
+
 Csv::Csv(const Csv& other)
     : rows(other.rows),
       header(other.header),

@@ -58,6 +58,9 @@ public:
     // this row is too short to reach it.
     std::string& operator[](const std::string& name);
     const std::string& operator[](const std::string& name) const;
+    // The same value without making a string of it, for readers that only convert it; valid
+    // while the table lives and the field is not written through a lookup.
+    std::string_view field(const std::string& name) const;
 };
 
 class Csv {

@@ -148,18 +148,25 @@ Data FileUtils::getDataFromFile(const std::string& filename) const {
     Data data;
     std::string path = resolve(filename);
     if (path.empty()) return data;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return data;
-    std::fseek(file, 0, SEEK_END);
-    long size = std::ftell(file);
-    std::fseek(file, 0, SEEK_SET);
-    if (size > 0) {
-        auto* bytes = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size)));
-        size_t read = std::fread(bytes, 1, static_cast<size_t>(size), file);
-        data.fastSet(bytes, read);
-        if (read == 0) data.clear();
+    // One read into the buffer the data then owns.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return data;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        const auto size = static_cast<size_t>(info.st_size);
+        if (auto* bytes = static_cast<unsigned char*>(std::malloc(size))) {
+            size_t got = 0;
+            while (got < size) {
+                ssize_t n = ::read(fd, bytes + got, size - got);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                got += static_cast<size_t>(n);
+            }
+            data.fastSet(bytes, got);
+            if (got == 0) data.clear();
+        }
     }
-    std::fclose(file);
+    ::close(fd);
     return data;
 }
 
