@@ -106,8 +106,9 @@ Csv& Csv::operator=(Csv&& other) noexcept {
 
 // One pass over the text, a field at a time: plain fields and the runs between quotes are
 // found by a tight loop or memchr, and a field is kept as its place in the text. Only the
-// bytes the dialect gives a meaning (comma, CR, LF, quote) are looked at one by one.
-void Csv::parse(std::string source) {
+// bytes the dialect gives a meaning (comma, CR, LF, quote) are looked at one by one. Flattened:
+// the compiler otherwise keeps adding a field out of line, a third of the parse.
+__attribute__((flatten)) void Csv::parse(std::string source) {
     rows.clear();
     fields_.clear();
     unescaped_.clear();
