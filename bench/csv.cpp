@@ -115,6 +115,22 @@ void BM_CsvReadColumns(benchmark::State& state) {
 }
 BENCHMARK(BM_CsvReadColumns)->Unit(benchmark::kMicrosecond);
 
+// The same cells as the table readers take them: where the table holds them, no string made.
+void BM_CsvReadFields(benchmark::State& state) {
+    Csv csv;
+    csv.parse(table());
+    for (auto _ : state) {
+        size_t total = 0;
+        for (unsigned i = 1; i < csv.size(); ++i) {
+            const Row& row = csv[i];
+            total += row.field("ID").size() + row.field("LevelID").size() + row.field("EN").size();
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * (csv.size() - 1));
+}
+BENCHMARK(BM_CsvReadFields)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

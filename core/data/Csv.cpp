@@ -68,8 +68,13 @@ Csv::Csv(const Csv& other)
       text(other.text),
       fields_(other.fields_),
       unescaped_(other.unescaped_),
-      columns_(other.columns_),
-      cells_(other.cells_) {
+      columns_(other.columns_) {
+    if (!other.cells_.empty()) {
+        cells_.resize(other.cells_.size());
+        for (size_t i = 0; i < cells_.size(); ++i) {
+            if (other.cells_[i]) cells_[i] = std::make_unique<std::string>(*other.cells_[i]);
+        }
+    }
     bindRows();
 }
 
@@ -245,19 +250,17 @@ void Csv::bindRows() {
 }
 
 std::string_view Csv::view(size_t field) const {
-    if (!cells_.empty()) {
-        auto written = cells_.find(field);
-        if (written != cells_.end()) return written->second;
-    }
+    if (!cells_.empty() && cells_[field]) return *cells_[field];
     const Field& f = fields_[field];
     if (f.length & kUnescaped) return std::string_view(unescaped_.data() + f.offset, f.length & ~kUnescaped);
     return std::string_view(text.data() + f.offset, f.length);
 }
 
 std::string& Csv::cell(size_t field) const {
-    auto found = cells_.find(field);
-    if (found == cells_.end()) found = cells_.emplace(field, std::string(view(field))).first;
-    return found->second;
+    if (cells_.empty()) cells_.resize(fields_.size());
+    std::unique_ptr<std::string>& made = cells_[field];
+    if (!made) made = std::make_unique<std::string>(view(field));
+    return *made;
 }
 
 size_t Csv::columnOf(const RowValues& row, const std::string& name) const {

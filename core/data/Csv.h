@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -124,5 +125,6 @@ private:
     std::vector<Field> fields_;
     std::string unescaped_;
     std::unordered_map<std::string, size_t> columns_;  // the first column of each name
-    mutable std::unordered_map<size_t, std::string> cells_;  // fields looked up so far
+    // The fields looked up so far, by field; empty until the first lookup.
+    mutable std::vector<std::unique_ptr<std::string>> cells_;
 };
