@@ -183,23 +183,12 @@ __attribute__((flatten)) void Csv::parse(std::string source) {
                 error = kEscapeError;
                 break;
             }
-        } else if (c == ',' || c == '\r' || c == '\n') {
-            if (rowStart && c != ',') {
-                error = kEmptyLineError;
-                break;
-            }
-            if (c == '\n') {  // after a comma a line feed is an ordinary byte
-                const char* stop = plainFieldEnd(p, end);
-                addField(p, stop);
-                p = stop;
-                if (p == end) {
-                    endRow();
-                    break;
-                }
-            } else {
-                addField(p, p);
-            }
-        } else {
+        } else if (rowStart && (c == '\r' || c == '\n')) {
+            error = kEmptyLineError;
+            break;
+        } else if (c == ',' || c == '\r') {
+            addField(p, p);
+        } else {  // a plain field; after a comma a line feed is an ordinary byte
             const char* stop = plainFieldEnd(p, end);
             addField(p, stop);
             p = stop;
