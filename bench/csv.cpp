@@ -1,7 +1,9 @@
 // Parsing a large table against the floor: a plain scan that reads every byte of the same text
-// once. The ratio of the two says how much the parser adds on top of touching the bytes.
+// once. The ratio of the two says how much the parser adds on top of touching the bytes. The
+// text is handed over by move, as the loaders do; making its copy is not timed.
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <string>
 
 #include "core/data/Csv.h"
@@ -29,17 +31,62 @@ const std::string& table() {
     return text;
 }
 
+void checkParsed(benchmark::State& state, const Csv& csv) {
+    if (csv.size() != 10001 || !csv.error.empty()) state.SkipWithError("table did not parse");
+}
+
+// Parsing alone: the table is freed outside the timing.
 void BM_CsvParse(benchmark::State& state) {
     const std::string& text = table();
+    std::optional<Csv> csv;
     for (auto _ : state) {
-        Csv csv;
-        csv.parse(text);
-        benchmark::DoNotOptimize(csv.rows.data());
-        if (csv.rows.size() != 10001 || !csv.error.empty()) state.SkipWithError("table did not parse");
+        state.PauseTiming();
+        csv.reset();
+        std::string source = text;
+        csv.emplace();
+        state.ResumeTiming();
+        csv->parse(std::move(source));
+        benchmark::DoNotOptimize(csv->size());
+    }
+    checkParsed(state, *csv);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.size());
+}
+// A fixed count: the untimed part would otherwise make the run take minutes.
+constexpr int kSplitIterations = 300;
+BENCHMARK(BM_CsvParse)->Iterations(kSplitIterations)->Unit(benchmark::kMicrosecond);
+
+// Freeing a parsed table alone.
+void BM_CsvFree(benchmark::State& state) {
+    const std::string& text = table();
+    std::optional<Csv> csv;
+    for (auto _ : state) {
+        state.PauseTiming();
+        csv.emplace();
+        csv->parse(text);
+        checkParsed(state, *csv);
+        state.ResumeTiming();
+        csv.reset();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.size());
 }
-BENCHMARK(BM_CsvParse)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CsvFree)->Iterations(kSplitIterations)->Unit(benchmark::kMicrosecond);
+
+// What a loader pays for a table it reads and drops: parsing and freeing together.
+void BM_CsvParseAndFree(benchmark::State& state) {
+    const std::string& text = table();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string source = text;
+        state.ResumeTiming();
+        {
+            Csv csv;
+            csv.parse(std::move(source));
+            benchmark::DoNotOptimize(csv.size());
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.size());
+}
+BENCHMARK(BM_CsvParseAndFree)->Iterations(kSplitIterations)->Unit(benchmark::kMicrosecond);
 
 // The floor: every byte read once and a cheap decision taken on it (counting separators).
 void BM_ByteScanBaseline(benchmark::State& state) {
@@ -67,6 +114,22 @@ void BM_CsvReadColumns(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * (csv.size() - 1));
 }
 BENCHMARK(BM_CsvReadColumns)->Unit(benchmark::kMicrosecond);
+
+// The same cells as the table readers take them: where the table holds them, no string made.
+void BM_CsvReadFields(benchmark::State& state) {
+    Csv csv;
+    csv.parse(table());
+    for (auto _ : state) {
+        size_t total = 0;
+        for (unsigned i = 1; i < csv.size(); ++i) {
+            const Row& row = csv[i];
+            total += row.field("ID").size() + row.field("LevelID").size() + row.field("EN").size();
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * (csv.size() - 1));
+}
+BENCHMARK(BM_CsvReadFields)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

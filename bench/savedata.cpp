@@ -3,6 +3,8 @@
 // the floor of serialising the same document to text in memory.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -14,8 +16,13 @@
 
 namespace {
 
-void useTemporaryWritableDir() {
+std::string& temporaryDir() {
     static std::string dir;
+    return dir;
+}
+
+void useTemporaryWritableDir() {
+    std::string& dir = temporaryDir();
     if (dir.empty()) {
         char pattern[] = "/tmp/blenvik-bench-XXXXXX";
         dir = ::mkdtemp(pattern);
@@ -67,6 +74,22 @@ void BM_StyledTextBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_StyledTextBaseline)->Unit(benchmark::kMicrosecond);
 
+// The writable folder with the save and the stored settings in it.
+void removeTemporaryDir() {
+    const std::string& dir = temporaryDir();
+    if (dir.empty()) return;
+    auto* files = eng::FileUtils::getInstance();
+    for (const std::string& name : files->listFiles(dir)) files->removeFile(dir + "/" + name);
+    ::rmdir(dir.c_str());
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    removeTemporaryDir();
+    return 0;
+}

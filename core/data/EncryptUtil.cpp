@@ -3,9 +3,10 @@
 #include <openssl/evp.h>
 #include <json/json.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 #include "BuildSettings.h"
 #include "engine/base/Base64.h"
@@ -19,23 +20,73 @@ constexpr size_t kBlock = 16;
 static_assert(sizeof(build_settings::kDataKey) == kBlock + 1, "the data-file key is 16 bytes");
 static_assert(sizeof(build_settings::kDataIv) == kBlock + 1, "the data-file IV is 16 bytes");
 
-// AES-128-CBC without the cipher's own padding over whole blocks; false on an OpenSSL failure.
-bool runCipher(bool encrypt, const unsigned char* in, size_t size, unsigned char* out) {
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
-                                                                       EVP_CIPHER_CTX_free);
-    if (!ctx) return false;
-    const auto* key = reinterpret_cast<const unsigned char*>(build_settings::kDataKey);
-    const auto* iv = reinterpret_cast<const unsigned char*>(build_settings::kDataIv);
-    if (EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, key, iv, encrypt ? 1 : 0) != 1) return false;
-    EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
-    int written = 0;
-    int total = 0;
-    if (size > 0) {
-        if (EVP_CipherUpdate(ctx.get(), out, &written, in, static_cast<int>(size)) != 1) return false;
-        total = written;
+// AES-128-CBC without the cipher's own padding, over whole blocks, with the build's key and IV.
+class Cipher {
+public:
+    explicit Cipher(bool encrypt) : ctx_(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free) {
+        const auto* key = reinterpret_cast<const unsigned char*>(build_settings::kDataKey);
+        const auto* iv = reinterpret_cast<const unsigned char*>(build_settings::kDataIv);
+        ok_ = ctx_ && EVP_CipherInit_ex(ctx_.get(), EVP_aes_128_cbc(), nullptr, key, iv, encrypt ? 1 : 0) == 1 &&
+              EVP_CIPHER_CTX_set_padding(ctx_.get(), 0) == 1;
     }
-    if (EVP_CipherFinal_ex(ctx.get(), out + total, &written) != 1) return false;
-    return static_cast<size_t>(total + written) == size;
+    // `size` bytes (whole blocks) from `in` to `out`, which may be `in` itself.
+    bool update(const unsigned char* in, size_t size, unsigned char* out) {
+        int written = 0;
+        ok_ = ok_ && (size == 0 || (EVP_CipherUpdate(ctx_.get(), out, &written, in, static_cast<int>(size)) == 1 &&
+                                    static_cast<size_t>(written) == size));
+        return ok_;
+    }
+    // False on any OpenSSL failure on the way.
+    bool finish() {
+        unsigned char rest[kBlock];
+        int written = 0;
+        ok_ = ok_ && EVP_CipherFinal_ex(ctx_.get(), rest, &written) == 1 && written == 0;
+        return ok_;
+    }
+
+private:
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx_;
+    bool ok_ = false;
+};
+
+// Enciphered and encoded a piece at a time, straight into the text: a multiple of both the
+// block and Base64's 3 bytes, so no padding falls inside the text.
+constexpr size_t kPiece = 64 * 48;
+static_assert(kPiece % kBlock == 0 && kPiece % 3 == 0, "pieces of whole blocks and whole Base64 groups");
+
+// The enciphered-file format read from `size` characters: whole blocks deciphered in the buffer
+// they were decoded into, which the data then owns.
+eng::Data decipherText(const char* text, size_t size) {
+    eng::Data result;
+    auto* plain = static_cast<unsigned char*>(std::malloc(std::max<size_t>(eng::base64::decodedRoom(size), 1)));
+    if (!plain) {
+        eng::log("no memory to decipher %zu characters: read as empty", size);
+        return result;
+    }
+    const long decoded = eng::base64::decode(text, size, plain);
+    if (decoded < 0) {
+        eng::log("enciphered file is not valid Base64 (%zu characters): read as empty", size);
+        std::free(plain);
+        return result;
+    }
+    const auto length = static_cast<size_t>(decoded);
+    const size_t whole = length / kBlock * kBlock;
+    if (whole != length) {
+        eng::log("enciphered file holds %zu bytes, not whole blocks: the last %zu are dropped", length,
+                 length - whole);
+    }
+    if (whole == 0) {
+        std::free(plain);
+        return result;
+    }
+    Cipher cipher(false);
+    if (!(cipher.update(plain, whole, plain) && cipher.finish())) {
+        eng::log("data-file cipher failed while deciphering %zu bytes", whole);
+        std::free(plain);
+        return result;
+    }
+    result.fastSet(plain, whole);
+    return result;
 }
 }  // namespace
 
@@ -49,7 +100,7 @@ eng::Data EncryptUtil::getFileData(const std::string& fullPath, bool decipherIt)
     if (!files->isFileExist(fullPath)) return {};
     eng::Data raw = files->getDataFromFile(fullPath);
     if (raw.isNull() || !decipherIt) return raw;
-    return decipher(std::string(reinterpret_cast<const char*>(raw.getBytes()), raw.getSize()));
+    return decipherText(reinterpret_cast<const char*>(raw.getBytes()), raw.getSize());
 }
 
 bool EncryptUtil::writeToFile(const eng::Data& data, const std::string& fullPath, bool encipherIt) {
@@ -93,38 +144,31 @@ bool EncryptUtil::isFileExistWritablePath(std::string name) {
 
 std::string EncryptUtil::encipher(const unsigned char* bytes, size_t size) {
     if (!bytes || size == 0) return {};
-    size_t padded = (size + kBlock - 1) / kBlock * kBlock;  // no block added at a multiple of 16
-    std::vector<unsigned char> plain(bytes, bytes + size);
-    plain.resize(padded, 0);
-    std::vector<unsigned char> cipher(padded);
-    if (!runCipher(true, plain.data(), padded, cipher.data())) {
+    const size_t padded = (size + kBlock - 1) / kBlock * kBlock;  // no block added at a multiple of 16
+    std::string text(4 * ((padded + 2) / 3), '\0');
+    auto* out = reinterpret_cast<unsigned char*>(&text[0]);
+    Cipher cipher(true);
+    unsigned char piece[kPiece];
+    for (size_t done = 0; done < padded; done += kPiece) {
+        const size_t n = std::min(kPiece, padded - done);
+        const unsigned char* in = bytes + done;
+        if (done + n > size) {  // the last piece: the text's end, then zeros
+            std::memcpy(piece, in, size - done);
+            std::memset(piece + (size - done), 0, done + n - size);
+            in = piece;
+        }
+        if (!cipher.update(in, n, piece)) break;
+        // EVP_EncodeBlock ends with a zero byte: the next piece's first, or the string's own.
+        out += EVP_EncodeBlock(out, piece, static_cast<int>(n));
+    }
+    if (!cipher.finish()) {
         eng::log("data-file cipher failed while enciphering %zu bytes", size);
         return {};
     }
-    return eng::base64::encode(cipher.data(), cipher.size());
+    return text;
 }
 
-eng::Data EncryptUtil::decipher(const std::string& text) {
-    eng::Data result;
-    std::vector<unsigned char> cipher;
-    if (!eng::base64::decode(text, cipher)) {
-        eng::log("enciphered file is not valid Base64 (%zu characters): read as empty", text.size());
-        return result;
-    }
-    size_t whole = cipher.size() / kBlock * kBlock;
-    if (whole != cipher.size()) {
-        eng::log("enciphered file holds %zu bytes, not whole blocks: the last %zu are dropped",
-                 cipher.size(), cipher.size() - whole);
-    }
-    if (whole == 0) return result;
-    std::vector<unsigned char> plain(whole);
-    if (!runCipher(false, cipher.data(), whole, plain.data())) {
-        eng::log("data-file cipher failed while deciphering %zu bytes", whole);
-        return result;
-    }
-    result.copy(plain.data(), plain.size());
-    return result;
-}
+eng::Data EncryptUtil::decipher(const std::string& text) { return decipherText(text.data(), text.size()); }
 
 std::string StringUtil::dataToString(const eng::Data& data) {
     if (data.isNull()) return {};

@@ -1,6 +1,7 @@
 #include "core/data/TableRows.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
 #include "engine/base/Log.h"
@@ -42,13 +43,34 @@ void forEachRecord(Csv& csv, const std::string& table, const std::vector<const c
     }
 }
 
-int toInt(const std::string& cell) { return std::atoi(cell.c_str()); }
+namespace {
 
-std::string toText(const std::string& cell) { return std::string(cell.c_str()); }
+// atoi and atof read up to a terminating zero, which a cell in its table has not: a short
+// cell is copied with one onto the stack, a long one into a string.
+template <typename Read>
+auto readNumber(std::string_view cell, Read read) {
+    char buffer[64];
+    if (cell.size() < sizeof buffer) {
+        if (!cell.empty()) std::memcpy(buffer, cell.data(), cell.size());
+        buffer[cell.size()] = '\0';
+        return read(buffer);
+    }
+    return read(std::string(cell).c_str());
+}
 
-void convert(const std::string& cell, int& out) { out = toInt(cell); }
-void convert(const std::string& cell, float& out) { out = static_cast<float>(std::atof(cell.c_str())); }
-void convert(const std::string& cell, bool& out) { out = toInt(cell) != 0; }
-void convert(const std::string& cell, std::string& out) { out = toText(cell); }
+}  // namespace
+
+int toInt(std::string_view cell) {
+    return readNumber(cell, [](const char* text) { return std::atoi(text); });
+}
+
+std::string toText(std::string_view cell) { return std::string(cell.substr(0, cell.find('\0'))); }
+
+void convert(std::string_view cell, int& out) { out = toInt(cell); }
+void convert(std::string_view cell, float& out) {
+    out = static_cast<float>(readNumber(cell, [](const char* text) { return std::atof(text); }));
+}
+void convert(std::string_view cell, bool& out) { out = toInt(cell) != 0; }
+void convert(std::string_view cell, std::string& out) { out = toText(cell); }
 
 }  // namespace table_rows

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,18 +17,18 @@
 namespace table_rows {
 
 // A cell as a number the way atoi reads it: "12ab" is 12, "" and "ab" are 0.
-int toInt(const std::string& cell);
+int toInt(std::string_view cell);
 // A cell as text, up to its first NUL byte.
-std::string toText(const std::string& cell);
+std::string toText(std::string_view cell);
 
 // The conversions of a cell into a member.
-void convert(const std::string& cell, int& out);          // toInt
-void convert(const std::string& cell, float& out);        // as atof: "" and "ab" are 0
-void convert(const std::string& cell, bool& out);         // toInt(cell) != 0
-void convert(const std::string& cell, std::string& out);  // toText
+void convert(std::string_view cell, int& out);          // toInt
+void convert(std::string_view cell, float& out);        // as atof: "" and "ab" are 0
+void convert(std::string_view cell, bool& out);         // toInt(cell) != 0
+void convert(std::string_view cell, std::string& out);  // toText
 // Set once the row reaches the cell; stays empty past a short row's end (ShortRows::KeepDefaults).
 template <typename T>
-void convert(const std::string& cell, std::optional<T>& out) {
+void convert(std::string_view cell, std::optional<T>& out) {
     T value{};
     convert(cell, value);
     out = std::move(value);
@@ -36,7 +37,7 @@ void convert(const std::string& cell, std::optional<T>& out) {
 template <typename Record>
 struct Column {
     const char* name;
-    std::function<void(Record&, const std::string&)> read;
+    std::function<void(Record&, std::string_view)> read;
     // An optional column may be absent from the header; its member then keeps its default.
     bool required = true;
 };
@@ -46,7 +47,7 @@ using Columns = std::vector<Column<Record>>;
 
 template <typename Record, typename Member>
 Column<Record> column(const char* name, Member Record::*member) {
-    return {name, [member](Record& record, const std::string& cell) { convert(cell, record.*member); }, true};
+    return {name, [member](Record& record, std::string_view cell) { convert(cell, record.*member); }, true};
 }
 
 template <typename Record, typename Member>
@@ -96,11 +97,11 @@ std::vector<Record> readTable(Csv& csv, const std::string& table, const Columns<
             Record record{};
             for (const Column<Record>* c : present) {
                 if (shortRows != ShortRows::KeepDefaults) {
-                    c->read(record, row[c->name]);
+                    c->read(record, row.field(c->name));
                     continue;
                 }
                 try {
-                    c->read(record, row[c->name]);
+                    c->read(record, row.field(c->name));
                 } catch (const char*) {
                     // Past the row's end: the member keeps its default.
                 }

@@ -16,4 +16,9 @@ inline std::string encode(const std::string& bytes) {
 // length that is not a multiple of 4, returns false and leaves `out` empty.
 bool decode(const std::string& text, std::vector<unsigned char>& out);
 
+// The same decoding into a buffer of the caller's with room for decodedRoom(size) bytes: the
+// number of bytes written, or -1 where decode gives false.
+long decode(const char* text, size_t size, unsigned char* out);
+inline size_t decodedRoom(size_t size) { return size / 4 * 3; }
+
 }  // namespace eng::base64

@@ -34,20 +34,24 @@ FileUtils::FileUtils() : roots_{"./"}, writablePath_("./") {}
 
 void FileUtils::setDefaultResourceRootPath(const std::string& dir) {
     roots_.back() = withSlash(dir);
+    resolved_.clear();
 }
 
 void FileUtils::addResourceRootPath(const std::string& dir) {
     roots_.insert(roots_.begin(), withSlash(dir));
+    resolved_.clear();
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     searchPaths_.clear();
     for (const auto& path : paths) searchPaths_.push_back(withSlash(path));
+    resolved_.clear();
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
     std::string dir = withSlash(path);
     if (std::find(searchPaths_.begin(), searchPaths_.end(), dir) != searchPaths_.end()) return;
+    resolved_.clear();
     if (front) {
         searchPaths_.insert(searchPaths_.begin(), dir);
     } else {
@@ -55,10 +59,26 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
     }
 }
 
-void FileUtils::setWritablePath(const std::string& dir) { writablePath_ = withSlash(dir); }
+void FileUtils::setWritablePath(const std::string& dir) {
+    writablePath_ = withSlash(dir);
+    resolved_.clear();
+}
 
+void FileUtils::forgetResolvedPaths() {
+    if (FileUtils* files = Singleton<FileUtils>::peek()) files->resolved_.clear();
+}
+
+// Only names that were found are remembered: a missing file may appear by other means.
 std::string FileUtils::resolve(const std::string& filename) const {
     if (filename.empty()) return {};
+    auto known = resolved_.find(filename);
+    if (known != resolved_.end()) return known->second;
+    std::string found = lookUp(filename);
+    if (!found.empty()) resolved_.emplace(filename, found);
+    return found;
+}
+
+std::string FileUtils::lookUp(const std::string& filename) const {
     if (isAbsolute(filename)) return isFileExist(filename) ? filename : std::string();
     for (const auto& search : searchPaths_) {
         if (isAbsolute(search)) {
@@ -108,9 +128,13 @@ bool FileUtils::createDirectory(const std::string& path) const {
     return isDirectoryExist(path);
 }
 
-bool FileUtils::removeFile(const std::string& path) const { return ::unlink(path.c_str()) == 0; }
+bool FileUtils::removeFile(const std::string& path) const {
+    resolved_.clear();
+    return ::unlink(path.c_str()) == 0;
+}
 
 bool FileUtils::renameFile(const std::string& from, const std::string& to) const {
+    resolved_.clear();
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
@@ -124,18 +148,25 @@ Data FileUtils::getDataFromFile(const std::string& filename) const {
     Data data;
     std::string path = resolve(filename);
     if (path.empty()) return data;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return data;
-    std::fseek(file, 0, SEEK_END);
-    long size = std::ftell(file);
-    std::fseek(file, 0, SEEK_SET);
-    if (size > 0) {
-        auto* bytes = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size)));
-        size_t read = std::fread(bytes, 1, static_cast<size_t>(size), file);
-        data.fastSet(bytes, read);
-        if (read == 0) data.clear();
+    // One read into the buffer the data then owns.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return data;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        const auto size = static_cast<size_t>(info.st_size);
+        if (auto* bytes = static_cast<unsigned char*>(std::malloc(size))) {
+            size_t got = 0;
+            while (got < size) {
+                ssize_t n = ::read(fd, bytes + got, size - got);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                got += static_cast<size_t>(n);
+            }
+            data.fastSet(bytes, got);
+            if (got == 0) data.clear();
+        }
     }
-    std::fclose(file);
+    ::close(fd);
     return data;
 }
 
@@ -179,6 +210,7 @@ bool FileUtils::writeFileAtomically(const std::string& fullPath, const void* byt
     ok = (::fchmod(fd, 0644) == 0) && ok;
     ok = (::close(fd) == 0) && ok;
     if (ok && std::rename(temp.c_str(), fullPath.c_str()) != 0) ok = false;
+    if (ok) forgetResolvedPaths();
     if (!ok) {
         ::unlink(temp.c_str());
         log("could not replace %s: %s", fullPath.c_str(), std::strerror(errno));

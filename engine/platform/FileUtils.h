@@ -1,8 +1,11 @@
 // File access as the phone's engine gives it: read-only assets found through search paths,
-// and a writable directory for what the game writes.
+// and a writable directory for what the game writes. A name's full path is looked up once and
+// remembered until the roots, the search paths or the writable directory change, or a file is
+// written, removed or renamed through this class.
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Data.h"
@@ -58,10 +61,14 @@ public:
 private:
     FileUtils();
     std::string resolve(const std::string& filename) const;
+    std::string lookUp(const std::string& filename) const;
+    // What the file system held may have changed: look every name up again.
+    static void forgetResolvedPaths();
 
     std::vector<std::string> roots_;  // front = searched first
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
+    mutable std::unordered_map<std::string, std::string> resolved_;  // name -> full path found
 };
 
 }  // namespace eng

@@ -153,7 +153,8 @@ std::string Harness::writeFixture(const std::string& relativePath, const std::st
     std::string path = fixtureDir_ + relativePath;
     auto slash = path.rfind('/');
     eng::FileUtils::getInstance()->createDirectory(path.substr(0, slash));
-    std::ofstream(path, std::ios::binary) << content;
+    // Through the engine, so that its remembered lookups see the new file.
+    eng::FileUtils::writeFileAtomically(path, content.data(), content.size());
     return path;
 }
 
@@ -161,7 +162,8 @@ std::string Harness::writeWritable(const std::string& relativePath, const std::s
     std::string path = writableDir_ + relativePath;
     auto slash = path.rfind('/');
     eng::FileUtils::getInstance()->createDirectory(path.substr(0, slash));
-    std::ofstream(path, std::ios::binary) << content;
+    // Through the engine, so that its remembered lookups see the new file.
+    eng::FileUtils::writeFileAtomically(path, content.data(), content.size());
     return path;
 }
 
