@@ -158,29 +158,30 @@ void GameMapsLayer::loadMapNext(const std::vector<MAPS_INFO>& bucket, int index,
     }
 }
 
-void GameMapsLayer::addGroundColor(MapObj* piece, int imageId) {
-    piece->setCascadeColorEnabled(false);
-    piece->setCascadeOpacityEnabled(false);
-    if (eng::Sprite* glow = glowSprite(formatString("ground_%d_1.png", imageId))) {
+namespace {
+// Only the glow child is seen: the piece's own image carries the level colour, transparent
+// until a glow flash fades it in.
+void addGlow(MapObj* piece, const std::string& frameName, int levelId) {
+    if (eng::Sprite* glow = glowSprite(frameName)) {
         glow->setPosition(piece->getContentSize().width / 2, piece->getContentSize().height / 2);
-        glow->setTag(kGlowTag);
+        glow->setTag(GameMapsLayer::kGlowTag);
         glow->setOpacity(220);
         piece->addChild(glow);
     }
     piece->setOpacity(0);
     piece->setColor(GameHelper::getLevelBgColor(levelId));
 }
+}  // namespace
+
+void GameMapsLayer::addGroundColor(MapObj* piece, int imageId) {
+    piece->setCascadeColorEnabled(false);
+    piece->setCascadeOpacityEnabled(false);
+    addGlow(piece, formatString("ground_%d_1.png", imageId), levelId);
+}
 
 void GameMapsLayer::addBarrierColor(MapObj* piece, int imageId) {
     piece->setCascadeColorEnabled(false);
-    if (eng::Sprite* glow = glowSprite(formatString("barrier_%d_1.png", imageId))) {
-        glow->setPosition(piece->getContentSize().width / 2, piece->getContentSize().height / 2);
-        glow->setTag(kGlowTag);
-        glow->setOpacity(220);
-        piece->addChild(glow);
-    }
-    piece->setOpacity(0);
-    piece->setColor(GameHelper::getLevelBgColor(levelId));
+    addGlow(piece, formatString("barrier_%d_1.png", imageId), levelId);
 }
 
 void GameMapsLayer::addBarrierBackground(int imageId, MapObj* piece) {
