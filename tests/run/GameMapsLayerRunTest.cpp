@@ -405,4 +405,68 @@ TEST_F(GameMapsLayerRunTest, AnAutoplayRunCountsEveryNote) {
     EXPECT_FALSE(layer->isDead);
 }
 
+TEST_F(GameMapsLayerRunTest, ADeathFreezesTheRun) {
+    UserData::getInstance()->setIsCrash(true);
+    RunFixture run(testing_support::fixtureLevel());
+    GameMapsLayer* layer = run.layer();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(advanceUntil([&] { return layer->isDead; }, 30)) << "the first barrier stands in the way";
+    const float length = layer->moveLength;
+    ASSERT_FALSE(layer->musicNote->getNotes().empty());
+    NoteObj* next = layer->musicNote->getNotes().back();
+    const float x = next->getPositionX();
+    step(30);
+    EXPECT_EQ(layer->moveLength, length);
+    EXPECT_EQ(next->getPositionX(), x);
+    EXPECT_FALSE(layer->isSprint);
+}
+
+TEST_F(GameMapsLayerRunTest, ABadSpeedNeverHangsTheFrame) {
+    RunFixture run(emptyLevel());
+    GameMapsLayer* layer = run.layer();
+    startRun();
+    layer->jumpSpeed = NAN;
+    layer->updateRolePos();
+    EXPECT_TRUE(std::isfinite(layer->jumpSpeed));
+    layer->jumpSpeed = 1e9f;
+    layer->updateRolePos();  // bounded sub-steps
+    EXPECT_TRUE(std::isfinite(layer->role->getRolePos().y));
+}
+
+TEST_F(GameMapsLayerRunTest, TheCityMovesFasterInAFlight) {
+    RunFixture run(emptyLevel());
+    GameMapsLayer* layer = run.layer();
+    startRun();
+    auto leftmost = [&] {
+        float x = layer->farBgs[0]->getPositionX();
+        for (eng::Sprite* tile : layer->farBgs) x = std::min(x, tile->getPositionX());
+        return x;
+    };
+    float x = leftmost();
+    step(1);
+    EXPECT_FLOAT_EQ(leftmost(), x - 1);
+    EXPECT_FALSE(layer->speedBgs[0]->isVisible());
+    layer->isLongNote = true;
+    x = leftmost();
+    step(1);
+    EXPECT_FLOAT_EQ(leftmost(), x - 5);
+    EXPECT_TRUE(layer->speedBgs[0]->isVisible());
+}
+
+TEST_F(GameMapsLayerRunTest, ATapDuringTheTutorialsSprintStretchIsRefused) {
+    std::vector<NOTE_INFO> notes = {testing_support::leadInRecord(120), testing_support::noteRecord(8, 8 * 71, 200, 4, 4),
+                                    testing_support::noteRecord(12, 12 * 71, 200, 5, 5)};
+    testing_support::RunOptions options;
+    options.tutorialDone = false;
+    RunFixture run(testing_support::bucketLevel({}, notes, 12), options);
+    GameMapsLayer* layer = run.layer();
+    ASSERT_NE(layer, nullptr);
+    layer->startGame(0);  // the tutorial's tips start it
+    ASSERT_TRUE(advanceUntil([&] { return layer->isPause; }, 10)) << "the sprint note stops the run";
+    ASSERT_TRUE(layer->musicNote->getIsSprintTip());
+    EXPECT_TRUE(layer->onTouchBegan(eng::Vec2(500, 300))) << "the tap resumes";
+    EXPECT_FALSE(layer->isPause);
+    EXPECT_FALSE(layer->onTouchBegan(eng::Vec2(500, 300))) << "and the stretch refuses the next";
+}
+
 }  // namespace

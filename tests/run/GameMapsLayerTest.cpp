@@ -8,6 +8,7 @@
 #include "core/ui/EventNames.h"
 #include "dialogs/StopUI.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/input/EventListener.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/UserDefault.h"
@@ -247,6 +248,111 @@ TEST_F(GameMapsLayerTest, NoPauseOnceTheFinishIsReached) {
     run.layer()->gamePause();
     EXPECT_FALSE(run.layer()->isPause);
     EXPECT_EQ(run.scene()->getChildByTag(127), nullptr);
+}
+
+TEST_F(GameMapsLayerTest, TheLastNoteFinishesAtOnceUnlessAHitHoldIsStillOn) {
+    struct Case {
+        const char* what;
+        int category;
+        bool missed;
+        bool waits;
+    } cases[] = {
+        {"a plain last note", 2, false, false},
+        {"a hit last long note", 3, false, true},
+        {"a missed last long note", 3, true, false},
+    };
+    for (const Case& c : cases) {
+        RunFixture run(testing_support::fixtureLevel());
+        GameMapsLayer* layer = run.layer();
+        ASSERT_NE(layer, nullptr);
+        startRun();
+        NoteObj* note = NoteObj::create("note_2_1.png", 60, 1);
+        note->setCategory(c.category);
+        note->setImageID(2);
+        note->setIsMiss(c.missed);
+        note->setTag(9);
+        layer->noteCallBack(note);
+        EXPECT_EQ(layer->isWaitLongOver, c.waits) << c.what;
+        EXPECT_EQ(layer->tally().progressPercent, 100) << c.what;
+        EXPECT_FLOAT_EQ(layer->progressBar->getPercent(), 100) << c.what;
+    }
+}
+
+TEST_F(GameMapsLayerTest, TheLeadInNoteShowsTheSosButtonAndMovesNoBar) {
+    RunFixture run(testing_support::fixtureLevel());
+    GameMapsLayer* layer = run.layer();
+    startRun();
+    NoteObj* note = NoteObj::create("note_2_1.png", 0, 1);
+    note->setTag(GameMusicNote::kFirstNoteTag);
+    layer->noteCallBack(note);
+    EXPECT_TRUE(layer->sosButton->isVisible());
+    EXPECT_EQ(layer->progressBar->getPercent(), 0);
+    EXPECT_EQ(layer->tally().progressPercent, 0);
+    layer->noteCallBack(nullptr);  // ignored
+}
+
+TEST_F(GameMapsLayerTest, TwoTutorialStopsInOneFramePauseOnce) {
+    RunOptions options;
+    options.tutorialDone = false;
+    RunFixture run(testing_support::fixtureLevel(), options);
+    GameMapsLayer* layer = run.layer();
+    ASSERT_NE(layer, nullptr);
+    step(1);
+    eng::AudioEngine::clearCallLog();
+    NoteObj* first = NoteObj::create("note_1_1.png", 4, 1);
+    first->setCategory(1);
+    NoteObj* second = NoteObj::create("note_1_1.png", 6, 1);
+    second->setCategory(1);
+    post(kEventPause, first);
+    post(kEventPause, second);
+    EXPECT_TRUE(layer->isPause);
+    int pauses = 0;
+    for (const auto& call : eng::AudioEngine::getCallLog()) pauses += call.op == "pauseAll";
+    EXPECT_EQ(pauses, 1);
+    layer->isTutorialOver = true;
+    layer->isPause = false;
+    post(kEventPause, first);
+    EXPECT_FALSE(layer->isPause) << "after the tutorial's first finish the stops are over";
+}
+
+TEST_F(GameMapsLayerTest, DelayedEffectsHoldTheirNoteUntilTheyRun) {
+    RunFixture run(testing_support::fixtureLevel());
+    GameMapsLayer* layer = run.layer();
+    startRun();
+    NoteObj* note = NoteObj::create("note_3_1.png", 8, 1);
+    note->retain();
+    note->setImageID(3);
+    step(1);  // only this test holds it now
+    const unsigned before = note->getReferenceCount();
+    layer->noteObjAction(note);
+    EXPECT_EQ(note->getReferenceCount(), before + 1);
+    step(13);
+    EXPECT_EQ(note->getReferenceCount(), before) << "let go once the call ran";
+    note->setImageID(4);
+    layer->noteObjAction(note);
+    EXPECT_EQ(note->getReferenceCount(), before + 1);
+    step(7);
+    EXPECT_EQ(note->getReferenceCount(), before);
+    note->release();
+}
+
+TEST_F(GameMapsLayerTest, TheHoldStartsAFlightAndAStillTrackFliesAtOnce) {
+    RunFixture run(testing_support::fixtureLevel());
+    GameMapsLayer* layer = run.layer();
+    startRun();
+    NoteObj* note = NoteObj::create("note_2_1.png", 8, 1);
+    note->setPosition(600, 200);
+    note->setLongEndPosY(300);
+    post(kEventLongStart, note);
+    EXPECT_TRUE(layer->isLongNote);
+    EXPECT_EQ(layer->tally().flightCount, 1);
+    EXPECT_EQ(layer->role->getRoleState(), 5);
+    EXPECT_FALSE(layer->particle->isVisible());
+    EXPECT_EQ(layer->flyPosY, 300);
+    layer->isWaitLongOver = true;
+    layer->isDead = true;
+    post(kEventLongOver);
+    EXPECT_TRUE(layer->isWaitLongOver) << "kept, so that a revive's hold still finishes";
 }
 
 }  // namespace
