@@ -375,7 +375,22 @@ TEST_F(GameMapsLayerRunTest, CollisionsKillBreakOrSpare) {
             keep(layer->wallObjs, piece);
         }
         piece->retain();
+        MapObj* after = nullptr;
+        if (c.broken) {
+            // The scan goes on with the barrier that followed the broken one.
+            after = place(layer, "barrier_1_2.png", 2, 1, 2, at.x, at.y);
+            layer->setBarrierObb(after);
+            keep(layer->barrierObjs, after);
+        }
         layer->logonCollisionCheck();
+        if (after) {
+            EXPECT_EQ(piece->getParent(), nullptr) << c.what << ": broken";
+            EXPECT_TRUE(layer->isDead) << c.what << ": by the barrier after it";
+            EXPECT_EQ(after->getColor(), eng::Color3B(255, 0, 0)) << c.what;
+            EXPECT_EQ(layer->barrierObjs.size(), 1u) << c.what;
+            piece->release();
+            continue;
+        }
         EXPECT_EQ(layer->isDead, c.dies) << c.what;
         EXPECT_EQ(piece->getColor() == eng::Color3B(255, 0, 0), c.red) << c.what;
         EXPECT_EQ(piece->getParent() == nullptr, c.broken) << c.what;

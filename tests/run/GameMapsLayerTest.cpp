@@ -105,6 +105,7 @@ TEST_F(GameMapsLayerTest, TheTutorialLevelHidesThePauseButtonAndTheCity) {
     step(200);
     EXPECT_EQ(layer->musicNote, nullptr) << "the tutorial's tips start it";
     layer->gamePause();
+    key(eng::EventKeyboard::KeyCode::KEY_BACK);
     EXPECT_FALSE(layer->isPause);
     EXPECT_EQ(run.scene()->getChildByTag(127), nullptr);
 }
