@@ -356,4 +356,20 @@ TEST_F(GameMapsLayerTest, TheHoldStartsAFlightAndAStillTrackFliesAtOnce) {
     EXPECT_TRUE(layer->isWaitLongOver) << "kept, so that a revive's hold still finishes";
 }
 
+TEST_F(GameMapsLayerTest, ALayerMadeWithoutItsEndBeatStartsOnlyOnceItHasOne) {
+    testing_support::loadRunAssets(1);
+    eng::UserDefault::getInstance()->setBoolForKey("isTutorial", true);
+    UserData::getInstance()->setUserMusicID(1);
+    const LevelData level = testing_support::fixtureLevel();
+    for (int endBeat : {0, 60}) {
+        eng::Scene* scene = GameMapsLayer::createScene(level.noteTotal, level.mapBuckets, level.noteBuckets);
+        auto* layer = dynamic_cast<GameMapsLayer*>(scene->getChildByTag(125));
+        ASSERT_NE(layer, nullptr);
+        if (endBeat > 0) layer->setNoteEndBeat(endBeat);
+        runScene(scene);
+        step(125);
+        EXPECT_EQ(layer->musicNote != nullptr, endBeat > 0) << endBeat;
+    }
+}
+
 }  // namespace
