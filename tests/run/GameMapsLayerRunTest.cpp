@@ -79,17 +79,13 @@ TEST_F(GameMapsLayerRunTest, BucketsStreamWhereTheWholeLevelWouldStand) {
         }
         step(1);  // the bucket's first batch is built
         for (const MAPS_INFO& record : records.mapBuckets[static_cast<size_t>(k)]) {
-            auto found = std::find_if(layer->groundObjs.begin(), layer->groundObjs.end(), [&](MapObj* p) {
-                return p->getImageID() == record.imageID && std::fabs(p->getInitialPosY() - record.y) < 0.01f;
-            });
             std::vector<MapObj*> all = layer->groundObjs;
             all.insert(all.end(), layer->barrierObjs.begin(), layer->barrierObjs.end());
             all.insert(all.end(), layer->ornamentObjs.begin(), layer->ornamentObjs.end());
             auto piece = std::find_if(all.begin(), all.end(), [&](MapObj* p) {
                 return p->getType() == record.type && p->getImageID() == record.imageID &&
-                       std::fabs(p->getInitialPosY() - record.y) < 0.01f && p->getObjMarker() >= -1;
+                       std::fabs(p->getInitialPosY() - record.y) < 0.01f;
             });
-            (void)found;
             ASSERT_NE(piece, all.end()) << "bucket " << k;
             EXPECT_NEAR((*piece)->getPositionX(), record.x + 1.5f * kW - layer->moveLength, 0.05f) << "bucket " << k;
         }
@@ -274,10 +270,9 @@ TEST_F(GameMapsLayerRunTest, TheJumpTowardTheNextNote) {
     EXPECT_FLOAT_EQ(pillarGravity, expected.gravity);
     EXPECT_FLOAT_EQ(layer->jumpSpeed, expected.speed);
 
-    const float before = layer->gravity;
     EXPECT_TRUE(std::isfinite(layer->getStartSpeed(120, 30, true)));
     EXPECT_LE(layer->gravity, 0);
-    (void)before;
+    EXPECT_GE(layer->gravity, -1.5f);
 }
 
 TEST_F(GameMapsLayerRunTest, TheCharacterStandsAndLandsExactly) {
