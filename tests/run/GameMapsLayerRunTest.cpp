@@ -479,4 +479,30 @@ TEST_F(GameMapsLayerRunTest, ATapDuringTheTutorialsSprintStretchIsRefused) {
     EXPECT_FALSE(layer->onTouchBegan(eng::Vec2(500, 300))) << "and the stretch refuses the next";
 }
 
+TEST_F(GameMapsLayerRunTest, APieceEntersByTheMode) {
+    struct Case {
+        int mode;
+        float entryY;      // y on the frame it enters (mode 3 keeps its resting y)
+        float entryScale;
+    } cases[] = {{1, 0.7f * 640, 1}, {2, 100, 1}, {3, 182, 0.2f}};
+    for (const Case& c : cases) {
+        LevelData level = testing_support::bucketLevel({testing_support::pieceRecord(2, 1, 600, 182)},
+                                                       {testing_support::leadInRecord(120)}, 16);
+        RunFixture run(level);
+        GameMapsLayer* layer = run.layer();
+        ASSERT_NE(layer, nullptr);
+        step(121);
+        ASSERT_EQ(layer->barrierObjs.size(), 1u);
+        MapObj* piece = layer->barrierObjs[0];
+        layer->mapObjActionMode = c.mode;
+        while (!piece->isVisible()) step(1);
+        EXPECT_FLOAT_EQ(piece->getPositionY(), c.entryY) << "mode " << c.mode;
+        EXPECT_FLOAT_EQ(piece->getScale(), c.entryScale) << "mode " << c.mode;
+        step(13);  // 128 / bpm × 0.2 s at the tempo in force
+        EXPECT_FLOAT_EQ(piece->getPositionY(), 182) << "mode " << c.mode;
+        EXPECT_FLOAT_EQ(piece->getScale(), 1) << "mode " << c.mode;
+        EXPECT_TRUE(piece->getIsActionOver()) << "mode " << c.mode;
+    }
+}
+
 }  // namespace
