@@ -13,6 +13,8 @@ public:
     static StopUI* create(LevelData level);
     static StopUI* create(std::vector<std::vector<MAPS_INFO>> mapBuckets,
                           std::vector<std::vector<NOTE_INFO>> noteBuckets);
+    // The level's last beat, as setNoteEndBeat stored it.
+    int getNoteEndBeat() const { return level().noteEndBeat; }
 
 protected:
     friend class eng::Creator;

@@ -20,7 +20,7 @@ protected:
     static NoteBuckets notes() {
         NOTE_INFO note;
         note.beat = 16;
-        return {{note}};
+        return {{note}, {}};
     }
     static void expectLevel(const RunLayer* layer, uint64_t noteTotal, const char* name) {
         ASSERT_NE(layer, nullptr) << name;
@@ -28,7 +28,7 @@ protected:
         ASSERT_EQ(level.mapBuckets.size(), 2u) << name;
         ASSERT_EQ(level.mapBuckets[1].size(), 1u) << name;
         EXPECT_EQ(level.mapBuckets[1][0].imageID, 3) << name;
-        ASSERT_EQ(level.noteBuckets.size(), 1u) << name;
+        ASSERT_EQ(level.noteBuckets.size(), 2u) << name;
         EXPECT_EQ(level.noteBuckets[0][0].beat, 16) << name;
         EXPECT_EQ(level.noteTotal, noteTotal) << name;
         EXPECT_EQ(level.noteEndBeat, 0) << name;
@@ -43,9 +43,8 @@ TEST_F(RunLayerTest, TheBucketCreatesKeepTheLevelTheyAreGiven) {
 }
 
 TEST_F(RunLayerTest, ThePlayLayerHandsItsLevelAndTallyToTheResultsScreen) {
-    GameMapsLayer* play = GameMapsLayer::create(LevelData{maps(), notes(), 7, 0});
+    GameMapsLayer* play = GameMapsLayer::create(LevelData{maps(), notes(), 7, 400});
     ASSERT_NE(play, nullptr);
-    play->setNoteEndBeat(400);
     play->tally().perfectCount = 5;
     play->tally().jumpCount = 2;
     play->tally().progressPercent = 60;

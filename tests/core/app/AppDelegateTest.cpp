@@ -21,9 +21,12 @@
 #include "menus/GameHeadphoneLayer.h"
 #include "menus/GameMenuScene.h"
 #include "menus/GameStartLayer.h"
+#include "engine/input/EventDispatcher.h"
 #include "run/GameMapsLayer.h"
+#include "run/NoteObj.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/RunFixture.h"
 
 namespace {
 
@@ -31,6 +34,10 @@ using testing_support::Harness;
 using testing_support::NotificationRecorder;
 
 eng::UserDefault* settings() { return eng::UserDefault::getInstance(); }
+
+void post(const char* name, void* payload) {
+    eng::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(name, payload);
+}
 
 int audioCalls(const std::string& op) {
     int n = 0;
@@ -51,9 +58,11 @@ protected:
         ASSERT_TRUE(app->applicationDidFinishLaunching());
     }
 
-    // A song-level run: scene 126 holding a play layer 125 (the stand-in of the pending layer).
+    // A song-level run: scene 126 holding a play layer 125, the tutorial level unless
+    // "isTutorial" is stored true.
     GameMapsLayer* runSongLevel() {
-        eng::Scene* scene = GameMapsLayer::createScene(10, {}, {});
+        testing_support::loadRunAssets(settings()->getBoolForKey("isTutorial", false) ? 1 : 0);
+        eng::Scene* scene = GameMapsLayer::createScene(testing_support::fixtureLevel());
         runScene(scene);
         return dynamic_cast<GameMapsLayer*>(scene->getChildByTag(125));
     }
@@ -211,7 +220,10 @@ TEST_F(AppDelegateTest, ForegroundResumesAudioUnlessAPausedRunKeepsItStopped) {
         settings()->setBoolForKey("isTutorial", c.tutorialDone);
         if (c.inRun) {
             GameMapsLayer* layer = runSongLevel();
-            if (c.layerPaused) layer->gamePause();
+            ASSERT_NE(layer, nullptr) << c.what;
+            if (c.layerPaused && c.tutorialDone) layer->gamePause();
+            // The tutorial level has no pause screen: it stops at its tips.
+            if (c.layerPaused && !c.tutorialDone) post(kEventPause, NoteObj::create("note_1_1.png", 4, 1));
         } else {
             runScene(eng::Scene::create());
         }
