@@ -28,6 +28,7 @@ constexpr float kStandardApex = 183.75f;
 constexpr float kStandardRise = 17.5f;  // frames
 constexpr float kMaxGravity = 1.5f;
 constexpr float kWallJumpDrop = 20;
+constexpr float kNoFrames = 1e-3f;
 
 bool contains(const std::vector<MapObj*>& list, const MapObj* piece) {
     return std::find(list.begin(), list.end(), piece) != list.end();
@@ -235,9 +236,10 @@ void GameMapsLayer2::roleJumpData(eng::Node* noteSprite) {
     float S = c - ny;
     if (c <= g + h && S > 0) S = -S;
     const bool rising = S > 0;
-    // No scroll, or the note already level with the role: nothing to aim at.
+    // No scroll, or the note already level with the role (within a thousandth of a frame, as
+    // the conversion between spaces leaves it): nothing to aim at.
     const float T = v != 0 && std::isfinite(v) ? (nx - r.x) / v : 0;
-    if (T == 0 || !std::isfinite(T)) {
+    if (!(std::fabs(T) >= kNoFrames)) {
         standard();
         return;
     }
@@ -274,14 +276,8 @@ void GameMapsLayer2::roleJumpData(eng::Node* noteSprite) {
         }
     }
     const float capped = std::min(gPrime, kMaxGravity);
-    const float speed = std::sqrt(2 * capped * apex);
-    // A search that ran below a zero apex gives no usable arc.
-    if (!std::isfinite(capped) || !std::isfinite(speed)) {
-        standard();
-        return;
-    }
     gravity = -capped;
-    vy = speed;
+    vy = std::sqrt(2 * capped * apex);
 }
 
 // ---- Deadly contacts
