@@ -208,8 +208,6 @@ void GameMapsLayer2::update(float dt) {
     moveBackground();
     updateRolePos(dt);
     logonCollisionCheck();
-    // A handler may have ended the run during the steps above.
-    if (isDead || isComplete) return;
 
     if (autoBar) {
         if (isAutoPlay) {
@@ -288,7 +286,7 @@ void GameMapsLayer2::messageListening() {
             isAutoPlay = false;
             if (autoBar) autoBar->setVisible(false);
             UserData::getInstance()->setIsTest(false);
-            unschedule("autoCountdown");
+            unschedule(kAutoCountdownKey);
         }
         doPause(false);
         SoundMgr::getInstance()->pauseAll();

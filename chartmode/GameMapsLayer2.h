@@ -117,6 +117,7 @@ public:
     static constexpr int kGlowTag = 254;
     static constexpr const char* kStyleTimerKey = "randMapObjAction";
     static constexpr const char* kLongNoteTimerKey = "updateLongNoteEffect";
+    static constexpr const char* kAutoCountdownKey = "autoCountdown";  // the revive's countdown
 
     // ---- State, for the run's screens and the tests
     MpsMangeUi* getSpawner() const { return spawner; }

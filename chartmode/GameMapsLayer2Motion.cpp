@@ -288,9 +288,14 @@ void GameMapsLayer2::logonCollisionCheck() {
 }
 
 bool GameMapsLayer2::isBlockedByBarrier() {
+    // The role does not move during the check: its outline is brought up to date once.
+    bool refreshed = false;
     for (MapObj* piece : barriers) {
         if (piece->getPositionX() > visibleSize.width) continue;
-        role->refreshCollionPoints();
+        if (!refreshed) {
+            role->refreshCollionPoints();
+            refreshed = true;
+        }
         OBB2d* shape = role->getCollidRoleOBB2d();
         if (!piece->getCollidOOBB2d() || !shape) continue;
         piece->convertCoordinate();
