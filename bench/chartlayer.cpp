@@ -66,15 +66,11 @@ Run buildRun(int count) {
     for (int i = 0; i < 250; ++i) director->mainLoop(kFrame);  // past the opening
 
     for (int i = 0; i < count; ++i) {
-        MAPS_INFO record;
         const bool barrier = i % 2 == 0;
-        record.type = barrier ? 2 : 1;
-        record.imageID = barrier ? 1 : 4;
-        record.isGround = !barrier;
-        record.x = 420 + 880.0f * static_cast<float>(i) / static_cast<float>(count);
-        record.y = barrier ? 160 : 202;
-        record.extraValue = 600;
-        run.layer->loadMapNext({record}, 0, false);
+        const float x = 420 + 880.0f * static_cast<float>(i) / static_cast<float>(count);
+        run.layer->loadMapNext({GameMapsLayer2::pieceRecord(barrier ? 2 : 1, barrier ? 1 : 4, 0, x, barrier ? 160 : 202,
+                                                            !barrier, false, 600)},
+                               0, false);
     }
     for (MapObj* piece : run.layer->getGrounds()) run.pieces.push_back(piece);
     for (MapObj* piece : run.layer->getBarriers()) run.pieces.push_back(piece);

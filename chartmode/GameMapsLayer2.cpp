@@ -233,8 +233,8 @@ eng::Vec2 GameMapsLayer2::roleWorldPos() const { return role->convertToWorldSpac
 void GameMapsLayer2::messageListening() {
     eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
     auto on = [&](const char* name, std::function<void(void*)> handler) {
-        eng::EventListenerCustom* listener =
-            dispatcher->addCustomEventListener(name, [handler](eng::EventCustom* event) { handler(event->getUserData()); });
+        eng::EventListenerCustom* listener = dispatcher->addCustomEventListener(
+            name, [handler](eng::EventCustom* event) { handler(event->getUserData()); });
         listener->retain();
         listeners.push_back(listener);
     };

@@ -73,6 +73,9 @@ public:
     // (judged sprite, none) or (none, the BeanNote that starts to move).
     void noteCallBack(eng::Node* sprite, void* note);
     void loadMapNext(const std::vector<MAPS_INFO>& pieces, size_t index, bool);
+    // A piece's record: kind 1 ground or 2 barrier, its art, rotation, place, marks and speed.
+    static MAPS_INFO pieceRecord(int type, int imageID, int rotate, float x, float y, bool isGround, bool isWall,
+                                 float speed);
     void addGroundColor(MapObj* piece, int imageID);
     void addBarrierColor(MapObj* piece, int imageID);
     void setBarrierObb(MapObj* piece);

@@ -258,7 +258,8 @@ void GameMapsLayer2::updateLoadingBar(eng::Node* noteSprite) {
     if (!note || !progressBar) return;
     // A chart whose last note is on beat 0 is done with any hit.
     const int endBeat = level().noteEndBeat;
-    progressBar->setPercent(endBeat == 0 ? 100.0f : static_cast<float>(note->beatInt) * 100 / static_cast<float>(endBeat));
+    progressBar->setPercent(endBeat == 0 ? 100.0f
+                                         : static_cast<float>(note->beatInt) * 100 / static_cast<float>(endBeat));
     if (runningLight) runningLight->setPositionX(progressBar->getContentSize().width * progressBar->getPercent() / 100);
     pulseLight();
 }

@@ -26,7 +26,22 @@ constexpr float kBarrierLift = 18;
 
 float beatPosition(const BeanNote* note) { return static_cast<float>(note->beatInt) + note->beatNum / note->beatDen; }
 
-MAPS_INFO pieceRecord(int type, int imageID, int rotate, float x, float y, bool isGround, bool isWall, float speed) {
+// The glow child is the piece's visible art; the piece itself turns invisible in the level colour.
+void dressWithGlow(MapObj* piece, eng::Sprite* glow, eng::Color3B colour) {
+    if (glow) {
+        glow->setPosition(piece->getContentSize().width / 2, piece->getContentSize().height / 2);
+        glow->setTag(GameMapsLayer2::kGlowTag);
+        glow->setOpacity(kGlowOpacity);
+        piece->addChild(glow);
+    }
+    piece->setOpacity(0);
+    piece->setColor(colour);
+}
+
+}  // namespace
+
+MAPS_INFO GameMapsLayer2::pieceRecord(int type, int imageID, int rotate, float x, float y, bool isGround, bool isWall,
+                                      float speed) {
     MAPS_INFO record;
     record.type = type;
     record.imageID = imageID;
@@ -38,8 +53,6 @@ MAPS_INFO pieceRecord(int type, int imageID, int rotate, float x, float y, bool 
     record.extraValue = speed;
     return record;
 }
-
-}  // namespace
 
 void GameMapsLayer2::noteCallBack(eng::Node* sprite, void* note) {
     if (sprite) {
@@ -59,13 +72,14 @@ void GameMapsLayer2::buildNotePieces(BeanNote* note) {
     const float x0 = note->startPos.x;
     const float ground = spawner->groundY;
     const float speed = note->speedX;
+    const float barrierY = ground + kBarrierLift;
     std::vector<MAPS_INFO> pieces;
     switch (note->shape) {
         case 1:
-            if (d >= kPillarRoom) pieces.push_back(pieceRecord(2, 1, 0, x0 + 50, ground + kBarrierLift, false, true, speed));
+            if (d >= kPillarRoom) pieces.push_back(pieceRecord(2, 1, 0, x0 + 50, barrierY, false, true, speed));
             break;
         case 3:
-            if (d >= kBigRingRoom) pieces.push_back(pieceRecord(2, 1, 0, x0 + 60, ground + kBarrierLift, false, true, speed));
+            if (d >= kBigRingRoom) pieces.push_back(pieceRecord(2, 1, 0, x0 + 60, barrierY, false, true, speed));
             break;
         case 4:
             if (!note->isSegmentStart) {
@@ -76,7 +90,7 @@ void GameMapsLayer2::buildNotePieces(BeanNote* note) {
             break;
         case 5:
             if (!note->isHoldHead && !note->isHoldTail) {
-                pieces.push_back(pieceRecord(2, 1, 0, x0, ground + kBarrierLift, false, true, speed));
+                pieces.push_back(pieceRecord(2, 1, 0, x0, barrierY, false, true, speed));
             }
             break;
         default:
@@ -149,27 +163,14 @@ void GameMapsLayer2::addGroundColor(MapObj* piece, int imageID) {
     piece->setCascadeOpacityEnabled(false);
     const std::string frame = formatString("ground_%d_1.png", imageID);
     eng::ui::Scale9Sprite* glow = eng::ui::Scale9Sprite::createWithSpriteFrameName(frame, eng::Rect(18, 18, 18, 18));
-    if (glow) {
-        glow->setContentSize(piece->getContentSize());
-        glow->setPosition(piece->getContentSize().width / 2, piece->getContentSize().height / 2);
-        glow->setTag(kGlowTag);
-        glow->setOpacity(kGlowOpacity);
-        piece->addChild(glow);
-    }
-    piece->setOpacity(0);
-    piece->setColor(GameHelper::getLevelBgColor(levelId));
+    if (glow) glow->setContentSize(piece->getContentSize());
+    dressWithGlow(piece, glow, GameHelper::getLevelBgColor(levelId));
 }
 
 void GameMapsLayer2::addBarrierColor(MapObj* piece, int imageID) {
     piece->setCascadeColorEnabled(false);
-    if (eng::Sprite* glow = eng::Sprite::createWithSpriteFrameName(formatString("barrier_%d_1.png", imageID))) {
-        glow->setPosition(piece->getContentSize().width / 2, piece->getContentSize().height / 2);
-        glow->setTag(kGlowTag);
-        glow->setOpacity(kGlowOpacity);
-        piece->addChild(glow);
-    }
-    piece->setOpacity(0);
-    piece->setColor(GameHelper::getLevelBgColor(levelId));
+    dressWithGlow(piece, eng::Sprite::createWithSpriteFrameName(formatString("barrier_%d_1.png", imageID)),
+                  GameHelper::getLevelBgColor(levelId));
 }
 
 void GameMapsLayer2::setBarrierObb(MapObj* piece) {
@@ -255,8 +256,8 @@ void GameMapsLayer2::mapObjMoveActionIn(MapObj* piece, bool fromLow) {
     piece->setVisible(true);
     const float from = fromLow ? 100 : visibleSize.height * 0.7f;
     piece->setPositionY(from);
-    piece->runAction(
-        eng::Sequence::create(eng::MoveBy::create(t, eng::Vec2(0, piece->getInitialPosY() - from)), markActionOver(piece)));
+    piece->runAction(eng::Sequence::create(eng::MoveBy::create(t, eng::Vec2(0, piece->getInitialPosY() - from)),
+                                           markActionOver(piece)));
     if (eng::Node* glow = piece->getChildByTag(kGlowTag)) glow->runAction(eng::FadeIn::create(t));
 }
 

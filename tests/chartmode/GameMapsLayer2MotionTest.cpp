@@ -31,13 +31,7 @@ protected:
 
     // A piece of the track at (x, y), still (speed 0) and already slid in.
     MapObj* piece(int type, int image, float x, float y, bool isGround, bool isWall) {
-        MAPS_INFO record;
-        record.type = type;
-        record.imageID = image;
-        record.x = x;
-        record.y = y;
-        record.isGround = isGround;
-        record.isWall = isWall;
+        const MAPS_INFO record = GameMapsLayer2::pieceRecord(type, image, 0, x, y, isGround, isWall, 0);
         const size_t before = layer->getGrounds().size() + layer->getBarriers().size();
         layer->loadMapNext({record}, 0, false);
         EXPECT_EQ(layer->getGrounds().size() + layer->getBarriers().size(), before + 1);
@@ -262,7 +256,9 @@ TEST_F(ChartMotionTest, NothingIsJudgedBeforeTheSpawner) {
     tap(eng::Vec2(500, 300));
     stepTo(kSpawnerFrame - 1);
     tap(eng::Vec2(500, 300));
-    for (const char* event : {kEventPerfect, kEventCool, kEventPass, kEventRoleJump}) EXPECT_EQ(count(event), 0) << event;
+    for (const char* event : {kEventPerfect, kEventCool, kEventPass, kEventRoleJump}) {
+        EXPECT_EQ(count(event), 0) << event;
+    }
 }
 
 TEST_F(ChartMotionTest, AMissedTapJumpsOnlyFromTheGround) {

@@ -1,14 +1,10 @@
-// A chart run as the loading scene hands it over: the harness with the sheets a chart run loads,
-// level 0's buckets and note total, an inline chart read by the chart reader (120 bpm, offset
-// 0 unless given), and the chart layer made, given its end beat and notes, tagged 125 in a scene
-// tagged 126 and run. Frames are counted from the one that enters the scene (frame 1); the
-// spawner comes at frame 120 and the song 96 frames later. Records the run's events and
-// "GAME_WIN".
+// A chart run as the loading scene hands it over: the chart fixture with the sheets a chart run
+// loads, level 0's buckets and note total, an inline chart (120 bpm, offset 0 unless given), and
+// the chart layer made, given its end beat and notes, tagged 125 in a scene tagged 126 and run.
+// Frames are counted from the one that enters the scene (frame 1): the spawner comes at frame
+// 120 and the song 96 frames later.
 #pragma once
 
-#include <json/json.h>
-
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,48 +22,31 @@
 #include "engine/scene/Scene.h"
 #include "run/ChartFile.h"
 #include "run/LevelLoader.h"
-#include "tests/support/Harness.h"
-#include "tests/support/Recorders.h"
+#include "tests/support/ChartFixture.h"
 
 namespace testing_support {
 
-class ChartRunTest : public Harness {
+class ChartRunTest : public ChartTest {
 protected:
     static constexpr float kGround = 142;
     static constexpr float kHitLine = 1136 * 3.0f / 10;  // 340.8, in the map node
     static constexpr int kSpawnerFrame = 120;
     static constexpr int kSongFrame = 216;
     static constexpr const char* kSong = "UI_Click.mp3";
-    static constexpr const char* kTempo120 = R"([{"beat":[0,0,1],"bpm":120}])";
 
     void SetUp() override {
-        Harness::SetUp();
+        ChartTest::SetUp();
         for (const char* sheet : {"res/image/barrier", "res/image/ground", "res/gaming/ui/running",
                                   "res/gaming/ui/groundbg", "res/image/note", "res/gaming/ui/roleDeath"}) {
             eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(sheet) + ".plist");
         }
         UserData::getInstance()->chartMusicPath = kSong;
-        events = std::make_unique<CustomEventRecorder>();
-        wins = std::make_unique<NotificationRecorder>(std::vector<std::string>{kNotificationGameWin});
     }
 
-    void TearDown() override {
-        events.reset();
-        wins.reset();
-        for (BeanNote* note : notes) note->release();
-        notes.clear();
-        eng::AutoreleasePool::getInstance()->clear();
-        Harness::TearDown();
-    }
-
-    // `entries`: the chart's notes (JSON objects, comma-separated). The reader gives the first
-    // a passage, so the spawner drops it at start: charts lead with one on beat 0.
-    void start(const std::string& entries, const std::string& time = kTempo120, int divide = 4) {
-        const std::string text = R"({"time":)" + time + R"(,"note":[)" + entries +
-                                 R"(,{"offset":0}],"extra":{"test":{"divide":)" + std::to_string(divide) + "}}}";
-        Json::Value chart;
-        ASSERT_TRUE(Json::Reader().parse(text, chart)) << text;
-        ASSERT_TRUE(readChart(chart, "test chart", 1, 1, notes, tempos, lastBeat)) << text;
+    // `entries` as `read` takes them: charts lead with a note on beat 0.
+    void start(const std::string& entries, int divide = 4, const std::string& time = kTempo120) {
+        read(entries, divide, time);
+        if (HasFatalFailure()) return;
         LevelLoader loader(0, false, eng::Director::getInstance()->getVisibleSize());
         loader.initMusic();
         loader.loadMaps();
@@ -103,15 +82,8 @@ protected:
     void post(const char* event, void* data = nullptr) {
         eng::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(event, data);
     }
-    int count(const std::string& event) const { return events->count(event); }
-
     GameMapsLayer2* layer = nullptr;
-    std::vector<BeanNote*> notes;
-    std::vector<BeatData> tempos;
-    int lastBeat = 0;
     uint64_t entered = 0;
-    std::unique_ptr<CustomEventRecorder> events;
-    std::unique_ptr<NotificationRecorder> wins;
 };
 
 }  // namespace testing_support
