@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "core/ui/GameHelper.h"
 #include "engine/nodes/Sprite.h"
 #include "run/GameRole.h"
 #include "run/MapObj.h"
@@ -108,6 +109,19 @@ TEST_F(ChartMotionTest, AStandingPieceCountsWhileTheHitLineIsOnItAndTheRoleAbove
     layer->vy = -80;
     step();
     EXPECT_FLOAT_EQ(role()->getRolePos().y, 238) << "a fall lands on the piece";
+}
+
+TEST_F(ChartMotionTest, AGroundsGlowTakesTheLevelColourWhileTheRoleTouchesIt) {
+    startStill();
+    // ground_1_2.png is 284 × 60; image 4 glows. Its top 2 px into the role's box.
+    MapObj* ground = piece(1, 4, kHitLine, kGround - 28, true, false);
+    eng::Node* glow = ground->getChildByTag(GameMapsLayer2::kGlowTag);
+    ASSERT_NE(glow, nullptr);
+    step();
+    EXPECT_EQ(glow->getColor(), GameHelper::getLevelBgColor(0));
+    ground->setPositionY(kGround + 200);
+    step();
+    EXPECT_EQ(glow->getColor(), eng::Color3B(255, 255, 255));
 }
 
 TEST_F(ChartMotionTest, TheCameraMovesAtMost2DownAnd8UpAndNeverAbove0) {

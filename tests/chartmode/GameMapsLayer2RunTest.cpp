@@ -100,6 +100,11 @@ TEST_F(ChartRunTest, TheSetUpRefusesALevelWithoutBuckets) {
         {"one empty bucket of each", LevelData{{{}}, {{}}, 3, 0}, true},
     };
     for (Case& c : cases) EXPECT_EQ(GameMapsLayer2::create(c.level) != nullptr, c.made) << c.what;
+
+    eng::Scene* scene = GameMapsLayer2::createScene(3, {{}}, {{}});
+    EXPECT_EQ(scene->getTag(), kRunSceneTag);
+    EXPECT_NE(dynamic_cast<GameMapsLayer2*>(scene->getChildByTag(kPlayLayerTag)), nullptr);
+    EXPECT_EQ(GameMapsLayer2::createScene(3, {}, {})->getChildByTag(kPlayLayerTag), nullptr);
 }
 
 TEST_F(ChartRunTest, ListenersGoWithTheirLayerAndANewerLayerKeepsItsOwn) {
