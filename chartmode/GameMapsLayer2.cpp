@@ -71,13 +71,12 @@ eng::Scene* GameMapsLayer2::createScene(uint64_t noteTotal, std::vector<std::vec
 }
 
 GameMapsLayer2::~GameMapsLayer2() {
-    // By handle: a newer layer's listeners of the same names stay.
-    eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+    // By handle: a newer layer's listeners of the same names stay. (The node's own destructor
+    // drops its "GAME_WIN" observer.)
     for (eng::EventListener* listener : listeners) {
-        dispatcher->removeEventListener(listener);
+        getEventDispatcher()->removeEventListener(listener);
         listener->release();
     }
-    eng::NotificationCenter::getInstance()->removeAllObservers(this);
     releaseAll(spawnerNotes);
     releaseAll(handOverNotes);
     releaseLists();
@@ -98,8 +97,9 @@ bool GameMapsLayer2::init(LevelData level) {
         return false;
     }
     if (!RunLayer::init(std::move(level))) return false;
+    // Observing as the node, so that the node's destructor removes the observer.
     eng::NotificationCenter::getInstance()->addObserver(
-        this,
+        static_cast<eng::Node*>(this),
         [this](eng::Ref* sender) {
             // Only the end of this layer's own chart.
             if (spawner && sender == spawner) gameComplete();
@@ -231,7 +231,7 @@ eng::Vec2 GameMapsLayer2::roleWorldPos() const { return role->convertToWorldSpac
 // ---- The run's custom events
 
 void GameMapsLayer2::messageListening() {
-    eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+    eng::EventDispatcher* dispatcher = getEventDispatcher();
     auto on = [&](const char* name, std::function<void(void*)> handler) {
         eng::EventListenerCustom* listener = dispatcher->addCustomEventListener(
             name, [handler](eng::EventCustom* event) { handler(event->getUserData()); });
@@ -320,7 +320,7 @@ void GameMapsLayer2::messageListening() {
 }
 
 void GameMapsLayer2::removeMessageListening() {
-    eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+    eng::EventDispatcher* dispatcher = getEventDispatcher();
     for (const char* name : kRunEventNames) dispatcher->removeCustomEventListeners(name);
     dispatcher->removeCustomEventListeners("gameOver");
 }
