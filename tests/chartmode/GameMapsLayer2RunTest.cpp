@@ -122,12 +122,12 @@ TEST_F(ChartRunTest, ListenersGoWithTheirLayerAndANewerLayerKeepsItsOwn) {
     EXPECT_EQ(newer->tally().perfectCount, 1);
 
     eng::NotificationCenter* center = eng::NotificationCenter::getInstance();
-    const void* observer = static_cast<eng::Node*>(newer);  // compared, never read
-    EXPECT_TRUE(center->hasObserver(const_cast<void*>(observer), kNotificationGameWin));
+    void* observer = static_cast<eng::Node*>(newer);  // compared, never read
+    EXPECT_TRUE(center->hasObserver(observer, kNotificationGameWin));
     newer->removeFromParentAndCleanup(true);
     eng::AutoreleasePool::getInstance()->clear();
     for (const char* name : kRunEventNames) EXPECT_EQ(dispatcher->getListenerCount(name), 0u) << name;
-    EXPECT_FALSE(center->hasObserver(const_cast<void*>(observer), kNotificationGameWin));
+    EXPECT_FALSE(center->hasObserver(observer, kNotificationGameWin));
     post(kEventPerfect);  // reaches nothing that was freed
 }
 
