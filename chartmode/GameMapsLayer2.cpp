@@ -2,7 +2,6 @@
 // makes the spawner, the frame loop, the run's custom events and the end of the chart.
 #include "chartmode/GameMapsLayer2.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "chartmode/BeanNote.h"
@@ -22,7 +21,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/ImageView.h"
 #include "run/GameRole.h"
 #include "run/MapObj.h"
 
