@@ -1,7 +1,6 @@
 // The track under the chart's notes: the pieces each spawned note gets (barriers behind pillars
 // and big rings, a ceiling over double-hit runs, barriers under hold middles), their looks and
 // outlines, their per-frame move at the note's speed and the actions with which they come and go.
-#include <algorithm>
 #include <cmath>
 
 #include "chartmode/BeanNote.h"
@@ -189,10 +188,8 @@ void GameMapsLayer2::mapObjPosAction(MapObj* piece, float dt) {
     const float w = piece->getContentSize().width;
     piece->setPositionX(x - piece->getMoveScale() * dt);
     if (x < -w) {
-        if (std::find(removeQueue.begin(), removeQueue.end(), piece) == removeQueue.end()) {
-            piece->retain();
-            removeQueue.push_back(piece);
-        }
+        piece->retain();
+        removeQueue.push_back(piece);
     } else if (x >= bgRoot->getContentSize().width + w * 0.5f + 100) {
         piece->setVisible(false);
     } else if (piece->getIsUpdate()) {
