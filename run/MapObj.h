@@ -58,8 +58,8 @@ public:
     bool getIsActionOut() const { return isActionOut; }
     void setIsActionOver(bool value) { isActionOver = value; }
     bool getIsActionOver() const { return isActionOver; }
-    // The chart mode's factor on a piece's scroll step; 1 until it sets one, so the pieces it
-    // never sets (its ornaments) scroll with the track.
+    // The chart mode's speed of the piece, px per second: it moves each of its pieces by this ×
+    // dt. 1 until it sets one (it sets every ground and barrier it builds; no song level reads it).
     void setMoveScale(float value) { moveScale = value; }
     float getMoveScale() const { return moveScale; }
 

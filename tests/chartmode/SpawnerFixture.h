@@ -1,6 +1,6 @@
-// The note spawner's fixture: the harness with the note sheet loaded and a running scene, small
-// charts read by the chart reader from inline text, a spawner on that scene with the ground at
-// 142 and the role on the hit line, and recorders of its callback, events and "GAME_WIN".
+// The note spawner's fixture: the chart fixture with the note sheet loaded and a running scene,
+// a spawner on that scene with the ground at 142 and the role on the hit line, and a recorder
+// of its callback.
 #pragma once
 
 #include <json/json.h>
@@ -19,8 +19,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "run/ChartFile.h"
-#include "tests/support/Harness.h"
-#include "tests/support/Recorders.h"
+#include "tests/support/ChartFixture.h"
 
 namespace spawner_test {
 
@@ -48,37 +47,13 @@ struct CallbackLog {
     std::vector<Call> calls;
 };
 
-class SpawnerTest : public testing_support::Harness {
+class SpawnerTest : public testing_support::ChartTest {
 protected:
     void SetUp() override {
-        Harness::SetUp();
+        ChartTest::SetUp();
         eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/image/note.plist");
         scene = eng::Scene::create();
         runScene(scene);
-        events = std::make_unique<testing_support::CustomEventRecorder>();
-        wins = std::make_unique<testing_support::NotificationRecorder>(
-            std::vector<std::string>{kNotificationGameWin});
-    }
-
-    void TearDown() override {
-        events.reset();
-        wins.reset();
-        for (BeanNote* note : notes) note->release();
-        notes.clear();
-        eng::AutoreleasePool::getInstance()->clear();
-        Harness::TearDown();
-    }
-
-    // A chart of `entries` (JSON objects, comma-separated) plus the closing element, at one
-    // tempo, or with the "time" array given. The first entry always starts a passage (the
-    // reader gives it passageway 1), so the spawner drops it at start: tests lead with one.
-    void read(const std::string& entries, int divide = 4, const std::string& time = R"([{"beat":[0,0,1],"bpm":120}])") {
-        const std::string text = R"({"time":)" + time + R"(,"note":[)" + entries +
-                                 R"(,{"offset":0}],"extra":{"test":{"divide":)" + std::to_string(divide) + "}}}";
-        Json::Value chart;
-        ASSERT_TRUE(Json::Reader().parse(text, chart)) << text;
-        int lastBeat = 0;
-        ASSERT_TRUE(readChart(chart, "test chart", 1, 2, notes, tempos, lastBeat)) << text;
     }
 
     MpsMangeUi* makeSpawner(int colorId = 3) {
@@ -119,14 +94,8 @@ protected:
         return done();
     }
 
-    int count(const std::string& event) const { return events->count(event); }
-
     eng::Scene* scene = nullptr;
-    std::vector<BeanNote*> notes;
-    std::vector<BeatData> tempos;
     CallbackLog callbacks;
-    std::unique_ptr<testing_support::CustomEventRecorder> events;
-    std::unique_ptr<testing_support::NotificationRecorder> wins;
 };
 
 }  // namespace spawner_test

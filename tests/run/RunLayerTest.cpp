@@ -64,7 +64,7 @@ TEST_F(RunLayerTest, ThePlayLayerHandsItsLevelAndTallyToTheResultsScreen) {
 }
 
 TEST_F(RunLayerTest, PlayLayersPauseThroughTheirControl) {
-    GameMapsLayer2* chart = GameMapsLayer2::create(LevelData{});
+    GameMapsLayer2* chart = GameMapsLayer2::create(LevelData{maps(), notes(), 0, 0});
     ASSERT_NE(chart, nullptr);
     PlayLayerControl* control = chart;
     EXPECT_FALSE(control->isGamePaused());

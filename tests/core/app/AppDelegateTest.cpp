@@ -158,7 +158,7 @@ TEST_F(AppDelegateTest, BackgroundPausesASongLevelOnlyWhenNothingCoversIt) {
         if (c.chart) {
             eng::Scene* run = eng::Scene::create();
             run->setTag(126);
-            GameMapsLayer2* chart = GameMapsLayer2::create(10, {}, {});
+            GameMapsLayer2* chart = GameMapsLayer2::create(10, {{}}, {{}});
             run->addChild(chart, 0, 125);
             runScene(run);
             layer = chart;
