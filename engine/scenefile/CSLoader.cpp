@@ -119,13 +119,13 @@ public:
         applyCommon(node, j, type);
         for (const auto& child : reads_.getArray(j, "children")) {
             Node* built = build(child);
-            if (built) parentAdd(node, built, child);
+            if (built) addChild(node, built, child);
         }
         return node;
     }
 
 private:
-    void parentAdd(Node* parent, Node* child, const Json::Value& j) const {
+    void addChild(Node* parent, Node* child, const Json::Value& j) const {
         parent->addChild(child, reads_.getInt(j, "zOrder", 0));
     }
 
