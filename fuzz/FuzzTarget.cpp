@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -21,18 +22,30 @@ std::map<std::string, Entry>& registry() {
     return entries;
 }
 
-// One folder per process, emptied for each input.
+std::string& rootPath() {
+    static std::string root;
+    return root;
+}
+
+void removeRootDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(rootPath(), ignored);
+}
+
+// One folder per process, emptied for each input and removed at exit (a crash leaves it, with
+// the files of the input that crashed).
 const std::string& rootDir() {
-    static const std::string root = [] {
+    if (rootPath().empty()) {
         char pattern[] = "/tmp/blenvik-fuzz-XXXXXX";
         const char* made = ::mkdtemp(pattern);
         if (!made) {
             std::perror("blenvik-fuzz: cannot make a temporary folder");
             std::abort();
         }
-        return std::string(made) + "/";
-    }();
-    return root;
+        rootPath() = std::string(made) + "/";
+        std::atexit(removeRootDir);
+    }
+    return rootPath();
 }
 
 std::string writeUnder(const std::string& dir, const std::string& relativePath, const std::string& content) {
