@@ -7,6 +7,7 @@
 
 #include "chartmode/BeanNote.h"
 #include "core/data/EncryptUtil.h"
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -22,10 +23,7 @@ constexpr int kLaneChangeColumn = 4;
 // Beyond this a tick no longer fits the note's int fields.
 constexpr double kMaxTick = 1 << 30;
 
-const Json::Value& member(const Json::Value& object, const char* key) {
-    static const Json::Value none;
-    return object.isObject() ? object[key] : none;
-}
+constexpr auto member = &eng::JsonReads::member;
 
 double number(const Json::Value& v, double fallback) {
     return v.isNumeric() && std::isfinite(v.asDouble()) ? v.asDouble() : fallback;

@@ -23,7 +23,7 @@ eng::Vec2 pointOf(const std::string& cell) {
     Json::Value value;
     eng::parseJson(cell, value);
     auto coordinate = [&value](const char* key) {
-        const Json::Value& v = value.isObject() ? value[key] : Json::Value::nullSingleton();
+        const Json::Value& v = eng::JsonReads::member(value, key);
         return v.isNumeric() ? static_cast<float>(v.asDouble()) : 0.0f;
     };
     return {coordinate("x"), coordinate("y")};

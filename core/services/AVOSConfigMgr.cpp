@@ -28,12 +28,7 @@ Json::Value parseJson(const std::string& text) {
 }
 
 // A member of an object, or null when the value is no object or lacks it (outside input).
-const Json::Value& member(const Json::Value& value, const char* name) {
-    static const Json::Value null;
-    if (!value.isObject()) return null;
-    const Json::Value* found = value.find(name, name + std::char_traits<char>::length(name));
-    return found ? *found : null;
-}
+constexpr auto member = &eng::JsonReads::member;
 
 // Leading digits as atoi reads them ("3x" is 3, "x" is 0), held within int.
 int leadingInt(const char* digits) {

@@ -66,7 +66,10 @@ bool UmengConfigMgr::isWebUrl(const std::string& text) {
 
 void UmengConfigMgr::load() {
     std::string key = ChannelMgr::getInstance()->getChannel().KTControlKey;
-    std::string text = __Umeng::getConfigParam(key);
+    loadText(key, __Umeng::getConfigParam(key));
+}
+
+void UmengConfigMgr::loadText(const std::string& key, const std::string& text) {
     // Empty, or "1": the Java side has not fetched the parameter yet.
     if (text.empty() || text == "1") return;
 

@@ -32,6 +32,8 @@ public:
     static void destroyInstance();
 
     void load();
+    // The step of the load on the parameter `key` already fetched as `text`.
+    void loadText(const std::string& key, const std::string& text);
 
     bool isADEnabled() const { return true; }
     bool isVideoEnabled() const { return true; }

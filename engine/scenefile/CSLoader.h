@@ -1,7 +1,8 @@
 // Scene files (docs/scene-files.md): JSON node trees and timelines under the scene file's own
 // name. CSLoader builds them; ui::Helper::doLayout (engine/ui/Helper.h) runs the files' percent
 // and margin layout.
-// A missing or broken file gives null and a log line. Built nodes keep their action tag and
+// A missing or broken file gives null and a log line; a member of the wrong type reads as its
+// default and a node that is no object is skipped, with a log line. Built nodes keep their action tag and
 // layout rule as their user object (SceneNodeData); the caller owns what it is given.
 #pragma once
 

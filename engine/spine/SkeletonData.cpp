@@ -37,22 +37,22 @@ Color4B parseColor(const std::string& hex) {
     return Color4B(uint8_t(v[0]), uint8_t(v[1]), uint8_t(v[2]), uint8_t(v[3]));
 }
 
-Attachment readAttachment(const std::string& name, const Json::Value& j, float scale) {
+Attachment readAttachment(const JsonReads& reads, const std::string& name, const Json::Value& j, float scale) {
     Attachment a;
     a.name = name;
-    a.type = j.get("type", "region").asString();
-    a.path = j.get("path", j.get("name", name)).asString();
-    a.x = j.get("x", 0).asFloat() * scale;
-    a.y = j.get("y", 0).asFloat() * scale;
-    a.rotation = j.get("rotation", 0).asFloat();
-    a.scaleX = j.get("scaleX", 1).asFloat();
-    a.scaleY = j.get("scaleY", 1).asFloat();
-    a.width = j.get("width", 0).asFloat() * scale;
-    a.height = j.get("height", 0).asFloat() * scale;
+    a.type = reads.getString(j, "type", "region");
+    a.path = reads.getString(j, "path", reads.getString(j, "name", name));
+    a.x = reads.getFloat(j, "x", 0) * scale;
+    a.y = reads.getFloat(j, "y", 0) * scale;
+    a.rotation = reads.getFloat(j, "rotation", 0);
+    a.scaleX = reads.getFloat(j, "scaleX", 1);
+    a.scaleY = reads.getFloat(j, "scaleY", 1);
+    a.width = reads.getFloat(j, "width", 0) * scale;
+    a.height = reads.getFloat(j, "height", 0) * scale;
     return a;
 }
 
-void readSkinAttachments(SkeletonData& data, Skin& skin, const Json::Value& bySlot, float scale) {
+void readSkinAttachments(const JsonReads& reads, SkeletonData& data, Skin& skin, const Json::Value& bySlot, float scale) {
     if (!bySlot.isObject()) return;
     for (const auto& slotName : bySlot.getMemberNames()) {
         int slot = data.findSlotIndex(slotName);
@@ -62,8 +62,11 @@ void readSkinAttachments(SkeletonData& data, Skin& skin, const Json::Value& bySl
             continue;
         }
         const Json::Value& attachments = bySlot[slotName];
+        if (!reads.isObject(attachments, "the attachments of slot \"" + slotName + "\"")) continue;
         for (const auto& attachmentName : attachments.getMemberNames()) {
-            skin.addAttachment(slot, attachmentName, readAttachment(attachmentName, attachments[attachmentName], scale));
+            const Json::Value& attachment = attachments[attachmentName];
+            if (!reads.isObject(attachment, "attachment \"" + attachmentName + "\"")) continue;
+            skin.addAttachment(slot, attachmentName, readAttachment(reads, attachmentName, attachment, scale));
         }
     }
 }
@@ -107,66 +110,78 @@ SkeletonData* SkeletonData::createFromJsonString(const std::string& json, float 
         log("skeleton \"%s\": no bones", nameForLog.c_str());
         return nullptr;
     }
+    const JsonReads reads(nameForLog);
     auto* data = createWith<SkeletonData>(NoSetUp());
     data->file = nameForLog;
-    data->size = Size(root["skeleton"].get("width", 0).asFloat() * scale,
-                      root["skeleton"].get("height", 0).asFloat() * scale);
+    const Json::Value& skeleton = reads.getObject(root, "skeleton");
+    data->size = Size(reads.getFloat(skeleton, "width", 0) * scale, reads.getFloat(skeleton, "height", 0) * scale);
 
     for (const auto& b : root["bones"]) {
+        if (!reads.isObject(b, "a bone")) continue;
         BoneData bone;
-        bone.name = b["name"].asString();
-        std::string parent = b.get("parent", "").asString();
+        bone.name = reads.getString(b, "name");
+        std::string parent = reads.getString(b, "parent");
         for (size_t i = 0; i < data->bones.size(); ++i) {
             if (data->bones[i].name == parent) bone.parent = static_cast<int>(i);
         }
-        bone.x = b.get("x", 0).asFloat() * scale;
-        bone.y = b.get("y", 0).asFloat() * scale;
-        bone.rotation = b.get("rotation", 0).asFloat();
-        bone.scaleX = b.get("scaleX", 1).asFloat();
-        bone.scaleY = b.get("scaleY", 1).asFloat();
-        bone.length = b.get("length", 0).asFloat() * scale;
+        bone.x = reads.getFloat(b, "x", 0) * scale;
+        bone.y = reads.getFloat(b, "y", 0) * scale;
+        bone.rotation = reads.getFloat(b, "rotation", 0);
+        bone.scaleX = reads.getFloat(b, "scaleX", 1);
+        bone.scaleY = reads.getFloat(b, "scaleY", 1);
+        bone.length = reads.getFloat(b, "length", 0) * scale;
         data->bones.push_back(bone);
     }
-    for (const auto& s : root["slots"]) {
+    if (data->bones.empty()) {  // every slot stands on a bone
+        log("skeleton \"%s\": no bones", nameForLog.c_str());
+        return nullptr;  // the data made above goes with the pool
+    }
+    for (const auto& s : reads.getArray(root, "slots")) {
+        if (!reads.isObject(s, "a slot")) continue;
         SlotData slot;
-        slot.name = s["name"].asString();
+        slot.name = reads.getString(s, "name");
         slot.index = static_cast<int>(data->slots.size());
-        std::string bone = s.get("bone", "").asString();
+        std::string bone = reads.getString(s, "bone");
         for (size_t i = 0; i < data->bones.size(); ++i) {
             if (data->bones[i].name == bone) slot.bone = static_cast<int>(i);
         }
-        slot.attachmentName = s.get("attachment", "").asString();
-        slot.color = parseColor(s.get("color", "ffffffff").asString());
+        slot.attachmentName = reads.getString(s, "attachment");
+        slot.color = parseColor(reads.getString(s, "color", "ffffffff"));
         data->slots.push_back(slot);
     }
 
     const Json::Value& skins = root["skins"];
     if (skins.isArray()) {  // newer layout: [{"name", "attachments"}]
         for (const auto& s : skins) {
-            data->skins.emplace_back(s["name"].asString());
-            readSkinAttachments(*data, data->skins.back(), s["attachments"], scale);
+            if (!reads.isObject(s, "a skin")) continue;
+            data->skins.emplace_back(reads.getString(s, "name"));
+            readSkinAttachments(reads, *data, data->skins.back(), reads.getObject(s, "attachments"), scale);
         }
     } else if (skins.isObject()) {  // older layout: {skin: {slot: {attachment: {...}}}}
         for (const auto& name : skins.getMemberNames()) {
+            if (!reads.isObject(skins[name], "skin \"" + name + "\"")) continue;
             data->skins.emplace_back(name);
-            readSkinAttachments(*data, data->skins.back(), skins[name], scale);
+            readSkinAttachments(reads, *data, data->skins.back(), skins[name], scale);
         }
+    } else if (!skins.isNull()) {
+        log("skeleton \"%s\": \"skins\" is neither a list nor an object: no skin", nameForLog.c_str());
     }
 
     if (root["events"].isObject()) data->eventNames = root["events"].getMemberNames();
-    const Json::Value& animations = root["animations"];
-    if (animations.isObject()) {
-        for (const auto& name : animations.getMemberNames()) {
-            AnimationData animation;
-            animation.name = name;
-            animation.duration = lastKeyTime(animations[name]);
-            for (const auto& e : animations[name]["events"]) {
-                animation.events.push_back({e.get("time", 0).asFloat(), e["name"].asString()});
-            }
-            std::stable_sort(animation.events.begin(), animation.events.end(),
-                             [](const AnimationData::Event& a, const AnimationData::Event& b) { return a.time < b.time; });
-            data->animations.push_back(animation);
+    const Json::Value& animations = reads.getObject(root, "animations");
+    for (const auto& name : animations.getMemberNames()) {
+        const Json::Value& timelines = animations[name];
+        if (!reads.isObject(timelines, "animation \"" + name + "\"")) continue;
+        AnimationData animation;
+        animation.name = name;
+        animation.duration = lastKeyTime(timelines);
+        for (const auto& e : reads.getArray(timelines, "events")) {
+            if (!reads.isObject(e, "an event of animation \"" + name + "\"")) continue;
+            animation.events.push_back({reads.getFloat(e, "time", 0), reads.getString(e, "name")});
         }
+        std::stable_sort(animation.events.begin(), animation.events.end(),
+                         [](const AnimationData::Event& a, const AnimationData::Event& b) { return a.time < b.time; });
+        data->animations.push_back(animation);
     }
     return data;
 }

@@ -67,8 +67,9 @@ struct AnimationData {
 
 class SkeletonData : public Ref {
 public:
-    // Null (and a log line) when the file is missing or is not a skeleton. `scale` multiplies
-    // every length.
+    // Null (and a log line) when the file is missing or is not a skeleton (no bone). A member of
+    // the wrong type reads as its default and a bone, slot, skin or attachment that is no object
+    // is skipped, with a log line. `scale` multiplies every length.
     static SkeletonData* createFromJsonFile(const std::string& file, float scale = 1);
     static SkeletonData* createFromJsonString(const std::string& json, float scale = 1,
                                               const std::string& nameForLog = "skeleton");

@@ -56,8 +56,8 @@ eng::Vec2 toView(const eng::Vec2& scenePoint) {
     return eng::Director::getInstance()->convertToUI(scenePoint);
 }
 
-// Every singleton and process-wide setting of the engine and the game, back to what a fresh
-// process has, so that cases do not depend on the ones run before them.
+}  // namespace
+
 void resetProcessState() {
     // The application object first: its timers are on the director. Then the director, so that
     // nodes left by an earlier test go while the other singletons still stand.
@@ -107,7 +107,27 @@ void resetProcessState() {
     eng::JniHelper::setJavaVM(nullptr);
 }
 
-}  // namespace
+void setUpEnvironment(const std::string& writableDir, const std::string& fixtureDir) {
+    auto* files = eng::FileUtils::getInstance();
+    files->createDirectory(writableDir);
+    files->createDirectory(fixtureDir);
+    files->setDefaultResourceRootPath(BLENVIK_ASSETS_DIR);
+    // Assets the build makes (enciphered tables, generated art) lie over the sample assets.
+    files->addResourceRootPath(BLENVIK_GENERATED_ASSETS_DIR);
+    files->addResourceRootPath(fixtureDir);
+    files->setSearchPaths({"csv", "json", "fonts", "sound", "res", "res/common", "res/scene"});
+    files->setWritablePath(writableDir);
+
+    eng::Clock::setUtcOffset(0);
+    eng::Clock::setFixed(kFixedStartTime);
+    eng::Random::seed(12345);
+    eng::Device::setCurrentLanguage(eng::LanguageType::English);
+
+    auto* director = eng::Director::getInstance();
+    director->setFrameSize(1136, 640);
+    director->setDesignResolutionSize(1136, 640, eng::ResolutionPolicy::FIXED_WIDTH);
+    director->setAnimationInterval(1.0 / 60);
+}
 
 void Harness::SetUp() {
     resetProcessState();
@@ -117,26 +137,7 @@ void Harness::SetUp() {
     root_ = std::string(made) + "/";
     writableDir_ = root_ + "writable/";
     fixtureDir_ = root_ + "fixture/";
-
-    auto* files = eng::FileUtils::getInstance();
-    files->createDirectory(writableDir_);
-    files->createDirectory(fixtureDir_);
-    files->setDefaultResourceRootPath(BLENVIK_ASSETS_DIR);
-    // Assets the build makes (enciphered tables, generated art) lie over the sample assets.
-    files->addResourceRootPath(BLENVIK_GENERATED_ASSETS_DIR);
-    files->addResourceRootPath(fixtureDir_);
-    files->setSearchPaths({"csv", "json", "fonts", "sound", "res", "res/common", "res/scene"});
-    files->setWritablePath(writableDir_);
-
-    eng::Clock::setUtcOffset(0);
-    eng::Clock::setFixed(kStartTime);
-    eng::Random::seed(12345);
-    eng::Device::setCurrentLanguage(eng::LanguageType::English);
-
-    auto* director = eng::Director::getInstance();
-    director->setFrameSize(1136, 640);
-    director->setDesignResolutionSize(1136, 640, eng::ResolutionPolicy::FIXED_WIDTH);
-    director->setAnimationInterval(1.0 / 60);
+    setUpEnvironment(writableDir_, fixtureDir_);
     fingers_.clear();
 }
 

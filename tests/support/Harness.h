@@ -19,6 +19,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/input/Event.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/ScriptedJava.h"
 
 namespace testing_support {
@@ -46,7 +47,7 @@ protected:
     static std::string readFile(const std::string& fullPath);
 
     // The clock starts at this local time (UTC offset 0): 2026-03-14 10:00:00.
-    static constexpr double kStartTime = 1773482400.0;
+    static constexpr double kStartTime = kFixedStartTime;
 
     // ---- Frames
     static constexpr float kFrame = 1.0f / 60;

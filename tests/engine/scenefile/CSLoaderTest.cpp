@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,97 @@ TEST_F(CSLoaderTest, SampleSceneFilesLoad) {
         eng::LogCapture log;
         EXPECT_NE(eng::CSLoader::createNode("res/scene/" + name), nullptr) << name;
     }
+}
+
+// Members of another type (a string for a number, an array for a string, a number for an
+// object) read as their defaults; a child that is no object is skipped; each is logged with the
+// file and the member.
+TEST_F(CSLoaderTest, MembersOfTheWrongTypeGiveAPartialTreeAndALogLine) {
+    struct Case {
+        const char* name;
+        const char* json;
+        const char* logged;
+        std::function<void(eng::Node*)> check;
+    };
+    const Case cases[] = {
+        {"array for the type", R"({"root": {"type": [], "name": "r"}})", "member \"type\" is an array",
+         [](eng::Node* n) { EXPECT_EQ(n->getName(), "r"); }},
+        {"strings for numbers", R"({"root": {"type": "Text", "text": 5, "fontSize": "big", "tag": "3",
+                                    "rotation": "x", "position": ["a", 1]}})",
+         "member \"fontSize\" is a string",
+         [](eng::Node* n) {
+             auto* text = dynamic_cast<eng::ui::Text*>(n);
+             ASSERT_NE(text, nullptr);
+             EXPECT_EQ(text->getString(), "");
+             EXPECT_EQ(text->getFontSize(), 20);
+             EXPECT_EQ(n->getTag(), eng::Node::INVALID_TAG);
+             EXPECT_EQ(n->getPosition(), eng::Vec2());
+         }},
+        {"numbers for objects", R"({"root": {"type": "Node", "layout": 3, "children": [4, "x",
+                                    {"type": "Node", "name": "kept", "layout": {"margin": 2}}]}})",
+         "a node is a number, not an object: skipped",
+         [](eng::Node* n) {
+             EXPECT_EQ(n->getUserObject(), nullptr);
+             ASSERT_EQ(n->getChildrenCount(), 1u);
+             EXPECT_EQ(n->getChildren().at(0)->getName(), "kept");
+         }},
+        {"an object for the children", R"({"root": {"type": "Node", "children": {"a": {"type": "Node"}}}})",
+         "member \"children\" is an object, not an array",
+         [](eng::Node* n) { EXPECT_EQ(n->getChildrenCount(), 0u); }},
+        {"texts in a colour, out of range bytes", R"({"root": {"type": "LayerColor", "color": ["a", [], 300],
+                                                    "opacity": -5}})",
+         "an element of \"color\" is a string",
+         [](eng::Node* n) {
+             EXPECT_EQ(n->getColor(), eng::Color3B(0, 0, 255));
+             EXPECT_EQ(n->getOpacity(), 0);
+         }},
+        {"a number for a name and a file", R"({"root": {"type": "Sprite", "frame": 1, "name": {"n": 1},
+                                             "flipX": "yes"}})",
+         "member \"frame\" is a number", [](eng::Node* n) { EXPECT_NE(dynamic_cast<eng::Sprite*>(n), nullptr); }},
+        {"a nested file named by a number", R"({"root": {"type": "ProjectNode", "file": 12, "autoPlay": []}})",
+         "member \"file\" is a number", [](eng::Node* n) { EXPECT_EQ(n->getChildrenCount(), 0u); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFixture("res/scene/typed.csb", c.json);
+        eng::LogCapture log;
+        eng::Node* node = eng::CSLoader::createNode("res/scene/typed.csb");
+        ASSERT_NE(node, nullptr);
+        c.check(node);
+        EXPECT_TRUE(log.contains(c.logged));
+        EXPECT_TRUE(log.contains("typed.csb"));
+    }
+    writeFixture("res/scene/typed.csb", R"({"root": 7})");
+    EXPECT_EQ(eng::CSLoader::createNode("res/scene/typed.csb"), nullptr);
+}
+
+TEST_F(CSLoaderTest, ATimelineOfTheWrongTypesKeepsWhatItCanRead) {
+    writeFixture("res/scene/typed.csb", R"({"root": {"type": "Node"}, "timeline": {
+        "duration": "long", "speed": [],
+        "animations": [3, {"name": "In", "start": "0", "end": 20}],
+        "events": {"frame": 1}, "frames": [7, {"property": 7},
+            {"property": "scale", "actionTag": "1", "keys": [5, {"frame": 0, "value": "big"}, {"frame": 9, "value": ["x", 2]}]}]}})");
+    eng::LogCapture log;
+    eng::ActionTimeline* timeline = eng::CSLoader::createTimeline("res/scene/typed.csb");
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_EQ(timeline->getDuration(), 0);
+    EXPECT_TRUE(timeline->IsAnimationInfoExists("In"));
+    for (const char* line : {"member \"duration\" is a string", "an animation is a number, not an object: skipped",
+                             "member \"events\" is an object", "a key frame is a number", "member \"value\" is a string",
+                             "an element of \"value\" is a string", "member \"property\" is a number"}) {
+        EXPECT_TRUE(log.contains(line)) << line;
+    }
+}
+
+TEST_F(CSLoaderTest, AFileThatIncludesItselfTwiceIsCutAtOnce) {
+    writeFixture("res/scene/twice.csb", R"({"root": {"type": "Node", "children": [
+        {"type": "ProjectNode", "file": "res/scene/twice.csb"}, {"type": "ProjectNode", "file": "res/scene/twice.csb"}]}})");
+    eng::LogCapture log;
+    eng::Node* node = eng::CSLoader::createNode("res/scene/twice.csb");
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->getChildrenCount(), 2u);
+    EXPECT_EQ(node->getChildren().at(0)->getChildrenCount(), 0u);  // no copy of itself inside
+    EXPECT_TRUE(log.contains("it includes itself"));
 }
 
 }  // namespace
