@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 namespace eng {
 
@@ -11,12 +13,313 @@ inline uint8_t toByte(float v) {
     return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
+// round(v / 255) for v up to 255 · 255 + 255, without a division.
+inline uint32_t div255(uint32_t v) {
+    return (v * 257 + 32896) >> 16;
+}
+
+inline uint32_t pack(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    return Image::pixelWord(Color4B(r, g, b, a));
+}
+
 Rect intersect(const Rect& a, const Rect& b) {
     float x0 = std::max(a.getMinX(), b.getMinX());
     float y0 = std::max(a.getMinY(), b.getMinY());
     float x1 = std::min(a.getMaxX(), b.getMaxX());
     float y1 = std::min(a.getMaxY(), b.getMaxY());
     return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+}
+
+// The first whole i whose pixel centre i + 0.5 is at or past v, by the same float comparison
+// the per-pixel tests make, clamped to [lo, hi].
+int firstCentreFrom(float v, int lo, int hi) {
+    double guess = std::ceil(double(v) - 0.5);
+    if (!(guess > lo)) return lo;  // also NaN
+    if (guess > hi) return hi;
+    int i = static_cast<int>(guess);
+    while (i < hi && float(i) + 0.5f < v) ++i;
+    while (i > lo && float(i - 1) + 0.5f >= v) --i;
+    return i;
+}
+
+// A source colour with its alpha (0..255) blended into an RGBA destination pixel, in 8-bit
+// integers: straight-alpha "over", or additive (the destination factor one).
+inline void blendInto(unsigned char* p, uint32_t r, uint32_t g, uint32_t b, uint32_t a, BlendMode blend) {
+    if (p[3] == 255) {  // an opaque destination (the usual screen): no division
+        if (blend == BlendMode::Additive) {
+            p[0] = static_cast<uint8_t>(std::min<uint32_t>(255, p[0] + div255(r * a)));
+            p[1] = static_cast<uint8_t>(std::min<uint32_t>(255, p[1] + div255(g * a)));
+            p[2] = static_cast<uint8_t>(std::min<uint32_t>(255, p[2] + div255(b * a)));
+        } else {
+            uint32_t keep = 255 - a;
+            p[0] = static_cast<uint8_t>(div255(r * a + p[0] * keep));
+            p[1] = static_cast<uint8_t>(div255(g * a + p[1] * keep));
+            p[2] = static_cast<uint8_t>(div255(b * a + p[2] * keep));
+        }
+        return;
+    }
+    uint32_t da = p[3];
+    if (da == 0) {  // nothing below: the source as it is, even when too faint to show
+        p[0] = uint8_t(r), p[1] = uint8_t(g), p[2] = uint8_t(b), p[3] = uint8_t(a);
+        return;
+    }
+    if (blend == BlendMode::Additive) {
+        uint32_t outA = std::min<uint32_t>(255, da + a);
+        auto mix = [&](uint32_t d, uint32_t s) {
+            return static_cast<uint8_t>(std::min<uint32_t>(255, (d * da + s * a + outA / 2) / outA));
+        };
+        p[0] = mix(p[0], r), p[1] = mix(p[1], g), p[2] = mix(p[2], b);
+        p[3] = static_cast<uint8_t>(outA);
+        return;
+    }
+    // Weights in 255ths of 255ths: the source's a · 255, the destination's da · (255 − a).
+    uint32_t ws = a * 255, wd = da * (255 - a), total = ws + wd;
+    auto mix = [&](uint32_t d, uint32_t s) { return static_cast<uint8_t>((s * ws + d * wd + total / 2) / total); };
+    p[0] = mix(p[0], r), p[1] = mix(p[1], g), p[2] = mix(p[2], b);
+    p[3] = static_cast<uint8_t>(div255(total));
+}
+
+// A quad's pixels in its local space, as the per-pixel tests take them: the pixel's centre
+// through the inverse transform, covered when inside the local rectangle.
+struct QuadMap {
+    AffineTransform back;
+    float minX, minY, maxX, maxY;
+
+    QuadMap(const AffineTransform& toCanvas, const Rect& local)
+        : back(toCanvas.inverse()),
+          minX(local.getMinX()),
+          minY(local.getMinY()),
+          maxX(local.getMaxX()),
+          maxY(local.getMaxY()),
+          alongX_(back.a, back.c, back.tx, minX, maxX),
+          alongY_(back.b, back.d, back.ty, minY, maxY) {}
+    Vec2 at(int x, int row) const { return back.apply(Vec2(x + 0.5f, row + 0.5f)); }
+    bool covers(const Vec2& p) const { return !(p.x < minX || p.x >= maxX || p.y < minY || p.y >= maxY); }
+    bool covers(int x, int row) const { return covers(at(x, row)); }
+
+    // The covered pixels of `row` within [lo, hi): solved along the row, then settled at both
+    // ends by the per-pixel test itself. Empty: begin >= end.
+    void span(int row, int lo, int hi, int& begin, int& end) const {
+        double cy = row + 0.5, first = lo, last = hi;  // the solution in pixel indices, [first, last)
+        alongX_.limit(cy, first, last);
+        alongY_.limit(cy, first, last);
+        begin = first >= hi ? hi : ceilOf(std::max(first, double(lo)));
+        end = last <= lo ? lo : ceilOf(std::min(last, double(hi)));
+        if (begin >= end) {
+            begin = end = std::clamp(begin, lo, hi);
+            if (begin < hi && covers(begin, row)) {
+                ++end;
+            } else if (begin > lo && covers(begin - 1, row)) {
+                --begin;
+            } else {
+                return;
+            }
+        }
+        while (begin < end && !covers(begin, row)) ++begin;
+        while (begin > lo && covers(begin - 1, row)) --begin;
+        while (end > begin && !covers(end - 1, row)) --end;
+        while (end < hi && covers(end, row)) ++end;
+    }
+
+private:
+    // One local coordinate along a row: low <= step · (x + 0.5) + perRow · cy + offset < high.
+    struct Axis {
+        bool flat;
+        double perRow, offset, low, high;  // flat: the coordinate's own terms; else x's bounds at cy = 0
+        Axis(float step, float rowStep, float origin, float lowEdge, float highEdge)
+            : flat(step == 0), perRow(rowStep), offset(origin), low(lowEdge), high(highEdge) {
+            if (flat) return;
+            low = (lowEdge - double(origin)) / step - 0.5, high = (highEdge - double(origin)) / step - 0.5;
+            if (step < 0) std::swap(low, high);
+            perRow = -double(rowStep) / step;
+        }
+        void limit(double cy, double& first, double& last) const {
+            if (flat) {
+                double v = perRow * cy + offset;
+                if (!(v >= low && v < high)) first = last;
+                return;
+            }
+            first = std::max(first, low + perRow * cy);
+            last = std::min(last, high + perRow * cy);
+        }
+    };
+    static int ceilOf(double v) {  // v within int range
+        int i = static_cast<int>(v);
+        return i < v ? i + 1 : i;
+    }
+
+    Axis alongX_, alongY_;
+};
+
+// Where a local point samples a region of an image: the texel whose square holds it.
+struct TexelMap {
+    float minX, maxY, perWidth, perHeight;
+    Rect source;
+    bool rotated, flipX, flipY;
+
+    template <typename T>
+    void coordinates(T px, T py, T& sx, T& sy) const {
+        T u = (px - minX) * perWidth;    // 0 at the left
+        T t = (maxY - py) * perHeight;  // 0 at the top
+        if (flipX) u = 1 - u;
+        if (flipY) t = 1 - t;
+        if (rotated) {
+            sx = source.getMinX() + (1 - t) * source.size.height;
+            sy = source.getMinY() + u * source.size.width;
+        } else {
+            sx = source.getMinX() + u * source.size.width;
+            sy = source.getMinY() + t * source.size.height;
+        }
+    }
+    void texel(const Vec2& p, int& ix, int& iy) const {
+        float sx, sy;
+        coordinates(p.x, p.y, sx, sy);
+        ix = static_cast<int>(std::floor(sx)), iy = static_cast<int>(std::floor(sy));
+    }
+};
+
+struct Texel {
+    int x, y;
+};
+
+// Texture coordinates along a row in 32.32 fixed point, stepped per pixel. Where a coordinate
+// comes within 1/256 of a texel edge the pixel is mapped the per-pixel way (`exact`), so
+// rounding in the steps never picks a neighbouring texel.
+class TexelWalk {
+public:
+    TexelWalk(const QuadMap& quad, const TexelMap& texels) : quad_(quad), texels_(texels) {
+        double x0, y0, x1, y1;
+        along(0, 0, x0, y0);
+        along(1, 0, x1, y1);
+        stepX = toFixed(x1 - x0), stepY = toFixed(y1 - y0);
+    }
+    // Pixel `x` of `row`, fixed point.
+    void start(int x, int row, int64_t& fx, int64_t& fy) const {
+        double sx, sy;
+        along(x, row, sx, sy);
+        fx = toFixed(sx), fy = toFixed(sy);
+    }
+    static bool nearEdge(int64_t v) {
+        constexpr uint32_t kNear = 1u << 24;
+        return static_cast<uint32_t>(v) + kNear < 2 * kNear;
+    }
+    Texel at(int x, int row, int64_t fx, int64_t fy) const {
+        if (nearEdge(fx) || nearEdge(fy)) return exact(x, row);
+        return {static_cast<int>(fx >> 32), static_cast<int>(fy >> 32)};
+    }
+    Texel exact(int x, int row) const {
+        Texel t;
+        texels_.texel(quad_.at(x, row), t.x, t.y);
+        return t;
+    }
+
+    int64_t stepX, stepY;
+
+private:
+    static int64_t toFixed(double v) { return static_cast<int64_t>(std::floor(v * 4294967296.0 + 0.5)); }
+    void along(int x, int row, double& sx, double& sy) const {
+        const AffineTransform& b = quad_.back;
+        double cx = x + 0.5, cy = row + 0.5;
+        texels_.coordinates(b.a * cx + b.c * cy + b.tx, b.b * cx + b.d * cy + b.ty, sx, sy);
+    }
+
+    const QuadMap& quad_;
+    const TexelMap& texels_;
+};
+
+// A tint as four tables: each byte of a channel times the tint's byte, rounded.
+struct TintTable {
+    uint8_t channel[4][256];
+    explicit TintTable(const uint32_t tint[4]) {
+        for (int c = 0; c < 4; ++c) {
+            for (uint32_t v = 0; v < 256; ++v) channel[c][v] = static_cast<uint8_t>(div255(v * tint[c]));
+        }
+    }
+};
+
+// One texel put on one pixel: tinted, then written over it or blended.
+template <bool Tinted>
+inline void shade(unsigned char* p, const unsigned char* texel, const TintTable* tint, BlendMode blend) {
+    uint8_t c[4];
+    std::memcpy(c, texel, 4);
+    if (c[3] == 0) return;
+    if (Tinted) {
+        c[0] = tint->channel[0][c[0]], c[1] = tint->channel[1][c[1]], c[2] = tint->channel[2][c[2]];
+        c[3] = tint->channel[3][c[3]];
+    }
+    if (c[3] == 255 && blend == BlendMode::Normal) {  // opaque: covers what is below
+        std::memcpy(p, c, 4);
+        return;
+    }
+    uint8_t d[4];
+    std::memcpy(d, p, 4);
+    blendInto(d, c[0], c[1], c[2], c[3], blend);
+    std::memcpy(p, d, 4);
+}
+
+// How the texels of a row are walked. Any: both coordinates step. Row: one texel row (an
+// upright quad whose row is clear of a texel edge), x steps. Whole: the same, x steps by whole
+// texels and stays clear of their edges (an unscaled upright quad).
+enum class Walk { Any, Row, Whole };
+
+// One span of an image over a target without a mask. Everything the loop reads is local, so
+// its byte stores alias nothing.
+template <bool Tinted, Walk How>
+void imageSpan(unsigned char* target, int begin, int end, int row, const TexelWalk& walk, const Image& image,
+               const TintTable* tint, BlendMode blend, int64_t fx, int64_t fy) {
+    const unsigned char* pixels = image.getData();
+    const uint32_t width = static_cast<uint32_t>(image.getWidth()), height = static_cast<uint32_t>(image.getHeight());
+    const size_t stride = static_cast<size_t>(width) * 4;
+    const unsigned char* line = How != Walk::Any ? pixels + static_cast<size_t>(fy >> 32) * stride : nullptr;
+    if (How == Walk::Whole) {
+        const int64_t step = walk.stepX >> 32;
+        int64_t ix = fx >> 32;
+        for (int x = begin; x < end; ++x, ix += step) {
+            if (static_cast<uint64_t>(ix) < width) shade<Tinted>(target + x * 4, line + ix * 4, tint, blend);
+        }
+        return;
+    }
+    const int64_t stepX = walk.stepX, stepY = walk.stepY;
+    for (int x = begin; x < end; ++x, fx += stepX, fy += How == Walk::Any ? stepY : 0) {
+        const unsigned char* texel;
+        if (TexelWalk::nearEdge(fx) || (How == Walk::Any && TexelWalk::nearEdge(fy))) {
+            Texel t = walk.exact(x, row);
+            if (static_cast<uint32_t>(t.x) >= width || static_cast<uint32_t>(t.y) >= height) continue;
+            texel = pixels + t.y * stride + t.x * 4;
+        } else if (How == Walk::Row) {
+            auto ix = static_cast<uint32_t>(fx >> 32);
+            if (ix >= width) continue;
+            texel = line + ix * 4;
+        } else {
+            auto ix = static_cast<uint32_t>(fx >> 32), iy = static_cast<uint32_t>(fy >> 32);
+            if (ix >= width || iy >= height) continue;
+            texel = pixels + iy * stride + ix * 4;
+        }
+        shade<Tinted>(target + x * 4, texel, tint, blend);
+    }
+}
+
+template <Walk How>
+void imageSpanTinted(unsigned char* target, int begin, int end, int row, const TexelWalk& walk, const Image& image,
+                     const TintTable* tint, BlendMode blend, int64_t fx, int64_t fy) {
+    tint ? imageSpan<true, How>(target, begin, end, row, walk, image, tint, blend, fx, fy)
+         : imageSpan<false, How>(target, begin, end, row, walk, image, tint, blend, fx, fy);
+}
+
+// The span of one row without a mask, with the loop that fits it. `tint`: null for white.
+void drawImageRow(unsigned char* target, int begin, int end, int row, const TexelWalk& walk, const Image& image,
+                  const TintTable* tint, BlendMode blend) {
+    int64_t fx, fy;
+    walk.start(begin, row, fx, fy);
+    if (walk.stepY != 0 || TexelWalk::nearEdge(fy)) {
+        imageSpanTinted<Walk::Any>(target, begin, end, row, walk, image, tint, blend, fx, fy);
+    } else if (fy < 0 || (fy >> 32) >= image.getHeight()) {
+        return;  // a row outside the image
+    } else if (static_cast<uint32_t>(walk.stepX) == 0 && !TexelWalk::nearEdge(fx)) {
+        imageSpanTinted<Walk::Whole>(target, begin, end, row, walk, image, tint, blend, fx, fy);
+    } else {
+        imageSpanTinted<Walk::Row>(target, begin, end, row, walk, image, tint, blend, fx, fy);
+    }
 }
 
 }  // namespace
@@ -30,9 +333,7 @@ Canvas::~Canvas() {
 }
 
 void Canvas::clear(const Color4B& color) {
-    for (int y = 0; y < getHeight(); ++y) {
-        for (int x = 0; x < getWidth(); ++x) target_->setPixel(x, y, color);
-    }
+    target_->fill(color);
 }
 
 Canvas::Bounds Canvas::boundsOf(const AffineTransform& toCanvas, const Rect& local) const {
@@ -42,6 +343,13 @@ Canvas::Bounds Canvas::boundsOf(const AffineTransform& toCanvas, const Rect& loc
     b.y0 = std::max(0, static_cast<int>(std::floor(box.getMinY())));
     b.x1 = std::min(getWidth(), static_cast<int>(std::ceil(box.getMaxX())) + 1);
     b.y1 = std::min(getHeight(), static_cast<int>(std::ceil(box.getMaxY())) + 1);
+    if (!scissors_.empty()) {  // the pixels whose centres are inside the scissor
+        const Rect& s = scissors_.back();
+        b.x0 = std::max(b.x0, firstCentreFrom(s.getMinX(), 0, getWidth()));
+        b.x1 = std::min(b.x1, firstCentreFrom(s.getMaxX(), 0, getWidth()));
+        b.y0 = std::max(b.y0, firstCentreFrom(s.getMinY(), 0, getHeight()));
+        b.y1 = std::min(b.y1, firstCentreFrom(s.getMaxY(), 0, getHeight()));
+    }
     return b;
 }
 
@@ -54,69 +362,60 @@ bool Canvas::allowed(int x, int row) const {
             return false;
         }
     }
-    if (!masks_.empty() && !masks_.back()[static_cast<size_t>(row) * getWidth() + x]) return false;
-    return true;
+    return !maskRow(row) || maskRow(row)[x];
+}
+
+const uint8_t* Canvas::maskRow(int row) const {
+    return masks_.empty() ? nullptr : masks_.back().data() + static_cast<size_t>(row) * getWidth();
+}
+
+unsigned char* Canvas::targetRow(int row) {
+    return target_->row(getHeight() - 1 - row);
 }
 
 void Canvas::plot(int x, int row, const Color4F& c, BlendMode blend) {
-    if (!allowed(x, row)) return;
     if (writingStencil_) {
-        bool marks = stencilThreshold_ >= 1 ? c.a > 0 : c.a > stencilThreshold_;
-        if (marks) writing_[static_cast<size_t>(row) * getWidth() + x] = 1;
+        mark(x, row, c.a);
         return;
     }
     if (c.a <= 0) return;
-    unsigned char* p = target_->row(getHeight() - 1 - row) + x * 4;
-    float sa = std::min(1.0f, c.a);
-    if (blend == BlendMode::Normal && sa >= 1) {  // opaque: covers what is below
-        p[0] = toByte(c.r);
-        p[1] = toByte(c.g);
-        p[2] = toByte(c.b);
-        p[3] = 255;
-        return;
-    }
-    constexpr float kByte = 1.0f / 255.0f;
-    float dr = p[0] * kByte, dg = p[1] * kByte, db = p[2] * kByte;
-    float r, g, b, outA;
-    if (p[3] == 255) {  // an opaque destination (the usual screen): no division
-        outA = 1;
-        if (blend == BlendMode::Additive) {
-            r = dr + c.r * sa, g = dg + c.g * sa, b = db + c.b * sa;
-        } else {
-            r = c.r * sa + dr * (1 - sa), g = c.g * sa + dg * (1 - sa), b = c.b * sa + db * (1 - sa);
-        }
-    } else {
-        float da = p[3] * kByte;
-        if (blend == BlendMode::Additive) {
-            outA = std::min(1.0f, da + sa);
-            r = (dr * da + c.r * sa) / outA;
-            g = (dg * da + c.g * sa) / outA;
-            b = (db * da + c.b * sa) / outA;
-        } else {
-            outA = sa + da * (1 - sa);
-            r = (c.r * sa + dr * da * (1 - sa)) / outA;
-            g = (c.g * sa + dg * da * (1 - sa)) / outA;
-            b = (c.b * sa + db * da * (1 - sa)) / outA;
-        }
-    }
-    p[0] = toByte(r);
-    p[1] = toByte(g);
-    p[2] = toByte(b);
-    p[3] = toByte(outA);
+    blendInto(targetRow(row) + x * 4, toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a), blend);
+}
+
+void Canvas::mark(int x, int row, float alpha) {
+    bool marks = stencilThreshold_ >= 1 ? alpha > 0 : alpha > stencilThreshold_;
+    if (marks) writing_[static_cast<size_t>(row) * getWidth() + x] = 1;
 }
 
 void Canvas::fillRect(const AffineTransform& toCanvas, const Rect& local, const Color4F& color,
                       BlendMode blend, const LocalMask& mask) {
     if (local.size.width <= 0 || local.size.height <= 0) return;
-    AffineTransform back = toCanvas.inverse();
+    if (!writingStencil_ && color.a <= 0) return;
+    QuadMap quad(toCanvas, local);
     Bounds b = boundsOf(toCanvas, local);
+    const uint8_t r = toByte(color.r), g = toByte(color.g), bl = toByte(color.b), a = toByte(color.a);
+    const bool solid = blend == BlendMode::Normal && color.a >= 1 && !mask && !writingStencil_;
+    const uint32_t word = pack(r, g, bl, 255);
     for (int row = b.y0; row < b.y1; ++row) {
-        for (int x = b.x0; x < b.x1; ++x) {
-            Vec2 p = back.apply(Vec2(x + 0.5f, row + 0.5f));
-            if (p.x < local.getMinX() || p.x >= local.getMaxX() || p.y < local.getMinY() || p.y >= local.getMaxY())
-                continue;
-            if (mask && !mask(p)) continue;
-            plot(x, row, color, blend);
+        int begin, end;
+        quad.span(row, b.x0, b.x1, begin, end);
+        if (begin >= end) continue;
+        const uint8_t* stencil = maskRow(row);
+        unsigned char* target = targetRow(row);
+        if (solid && !stencil) {
+            Image::fillPixels(target + begin * 4, static_cast<size_t>(end - begin), word);
+            continue;
+        }
+        for (int x = begin; x < end; ++x) {
+            if (stencil && !stencil[x]) continue;
+            if (mask && !mask(quad.at(x, row))) continue;
+            if (writingStencil_) {
+                mark(x, row, color.a);
+            } else if (solid) {
+                std::memcpy(target + x * 4, &word, 4);
+            } else {
+                blendInto(target + x * 4, r, g, bl, a, blend);
+            }
         }
     }
 }
@@ -125,34 +424,42 @@ void Canvas::drawImage(const AffineTransform& toCanvas, const Rect& local, const
                        bool rotated, const Color4F& tint, BlendMode blend, bool flipX, bool flipY,
                        const LocalMask& mask) {
     if (local.size.width <= 0 || local.size.height <= 0 || image.isEmpty()) return;
-    AffineTransform back = toCanvas.inverse();
+    QuadMap quad(toCanvas, local);
+    TexelMap texels{local.getMinX(), local.getMaxY(), 1.0f / local.size.width, 1.0f / local.size.height,
+                    source, rotated, flipX, flipY};
+    TexelWalk walk(quad, texels);
     Bounds b = boundsOf(toCanvas, local);
-    const float tr = tint.r / 255.0f, tg = tint.g / 255.0f, tb = tint.b / 255.0f, ta = tint.a / 255.0f;
-    const float perWidth = 1.0f / local.size.width, perHeight = 1.0f / local.size.height;
+    const uint32_t tintBytes[4] = {toByte(tint.r), toByte(tint.g), toByte(tint.b), toByte(tint.a)};
+    std::optional<TintTable> tintTable;
+    if (tintBytes[0] != 255 || tintBytes[1] != 255 || tintBytes[2] != 255 || tintBytes[3] != 255) {
+        tintTable.emplace(tintBytes);
+    }
+    const float ta = tint.a / 255.0f;
     for (int row = b.y0; row < b.y1; ++row) {
-        for (int x = b.x0; x < b.x1; ++x) {
-            Vec2 p = back.apply(Vec2(x + 0.5f, row + 0.5f));
-            if (p.x < local.getMinX() || p.x >= local.getMaxX() || p.y < local.getMinY() || p.y >= local.getMaxY())
-                continue;
-            if (mask && !mask(p)) continue;
-            float u = (p.x - local.getMinX()) * perWidth;    // 0 at the left
-            float t = (local.getMaxY() - p.y) * perHeight;  // 0 at the top
-            if (flipX) u = 1 - u;
-            if (flipY) t = 1 - t;
-            float sx, sy;
-            if (rotated) {
-                sx = source.getMinX() + (1 - t) * source.size.height;
-                sy = source.getMinY() + u * source.size.width;
-            } else {
-                sx = source.getMinX() + u * source.size.width;
-                sy = source.getMinY() + t * source.size.height;
-            }
-            int ix = static_cast<int>(std::floor(sx)), iy = static_cast<int>(std::floor(sy));
-            if (ix < 0 || iy < 0 || ix >= image.getWidth() || iy >= image.getHeight()) continue;
-            const unsigned char* texel = image.row(iy) + ix * 4;
+        int begin, end;
+        quad.span(row, b.x0, b.x1, begin, end);
+        if (begin >= end) continue;
+        const uint8_t* stencil = maskRow(row);
+        if (!mask && !writingStencil_ && !stencil) {
+            drawImageRow(targetRow(row), begin, end, row, walk, image, tintTable ? &*tintTable : nullptr, blend);
+            continue;
+        }
+        // Masked or marking a stencil: pixel by pixel.
+        int64_t fx, fy;
+        walk.start(begin, row, fx, fy);
+        for (int x = begin; x < end; ++x, fx += walk.stepX, fy += walk.stepY) {
+            if (stencil && !stencil[x]) continue;
+            if (mask && !mask(quad.at(x, row))) continue;
+            Texel t = walk.at(x, row, fx, fy);
+            if (t.x < 0 || t.y < 0 || t.x >= image.getWidth() || t.y >= image.getHeight()) continue;
+            const unsigned char* texel = image.row(t.y) + t.x * 4;
             if (texel[3] == 0) continue;
-            Color4F c(texel[0] * tr, texel[1] * tg, texel[2] * tb, texel[3] * ta);
-            plot(x, row, c, blend);
+            if (writingStencil_) {
+                mark(x, row, texel[3] * ta);
+                continue;
+            }
+            blendInto(targetRow(row) + x * 4, div255(texel[0] * tintBytes[0]), div255(texel[1] * tintBytes[1]),
+                      div255(texel[2] * tintBytes[2]), div255(texel[3] * tintBytes[3]), blend);
         }
     }
 }
@@ -170,7 +477,7 @@ void Canvas::fillTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Col
             float w0 = (b - a).cross(p - a) / area;
             float w1 = (c - b).cross(p - b) / area;
             float w2 = (a - c).cross(p - c) / area;
-            if (w0 >= 0 && w1 >= 0 && w2 >= 0) plot(x, row, color, blend);
+            if (w0 >= 0 && w1 >= 0 && w2 >= 0 && allowed(x, row)) plot(x, row, color, blend);
         }
     }
 }

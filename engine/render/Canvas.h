@@ -61,9 +61,14 @@ private:
     struct Bounds {
         int x0, y0, x1, y1;  // rows are canvas rows from the bottom, half-open
     };
+    // The box around the quad within the target and the scissor.
     Bounds boundsOf(const AffineTransform& toCanvas, const Rect& local) const;
     bool allowed(int x, int row) const;
+    const uint8_t* maskRow(int row) const;  // null without a mask
+    unsigned char* targetRow(int row);
+    // One pixel that passed `allowed`: painted, or marked while writing a stencil.
     void plot(int x, int row, const Color4F& color, BlendMode blend);
+    void mark(int x, int row, float alpha);
 
     Image* target_;  // retained
     std::vector<Rect> scissors_;
