@@ -192,6 +192,7 @@ public:
         along(0, 0, x0, y0);
         along(1, 0, x1, y1);
         stepX = toFixed(x1 - x0), stepY = toFixed(y1 - y0);
+        rowFixed = y1 == y0;
     }
     // Pixel `x` of `row`, fixed point.
     void start(int x, int row, int64_t& fx, int64_t& fy) const {
@@ -214,9 +215,16 @@ public:
     }
 
     int64_t stepX, stepY;
+    // The texel row is the same along a canvas row: the local coordinate it comes from does
+    // not change with x, in the per-pixel arithmetic too.
+    bool rowFixed;
 
 private:
-    static int64_t toFixed(double v) { return static_cast<int64_t>(std::floor(v * 4294967296.0 + 0.5)); }
+    static int64_t toFixed(double v) {  // rounded to the nearest
+        double scaled = v * 4294967296.0 + 0.5;
+        auto whole = static_cast<int64_t>(scaled);
+        return whole - (whole > scaled);
+    }
     void along(int x, int row, double& sx, double& sy) const {
         const AffineTransform& b = quad_.back;
         double cx = x + 0.5, cy = row + 0.5;
@@ -227,33 +235,46 @@ private:
     const TexelMap& texels_;
 };
 
-// A tint as four tables: each byte of a channel times the tint's byte, rounded.
+// A tint as four tables, one per channel: each byte times the tint's byte, rounded, already
+// in its place in a pixel's word.
 struct TintTable {
-    uint8_t channel[4][256];
-    explicit TintTable(const uint32_t tint[4]) {
-        for (int c = 0; c < 4; ++c) {
-            for (uint32_t v = 0; v < 256; ++v) channel[c][v] = static_cast<uint8_t>(div255(v * tint[c]));
+    uint32_t channel[4][256];
+    uint32_t opaque;  // the alpha byte's place, all ones
+    explicit TintTable(const uint32_t tint[4]) : opaque(pack(0, 0, 0, 255)) {
+        for (uint32_t v = 0; v < 256; ++v) {
+            channel[0][v] = pack(uint8_t(div255(v * tint[0])), 0, 0, 0);
+            channel[1][v] = pack(0, uint8_t(div255(v * tint[1])), 0, 0);
+            channel[2][v] = pack(0, 0, uint8_t(div255(v * tint[2])), 0);
+            channel[3][v] = pack(0, 0, 0, uint8_t(div255(v * tint[3])));
         }
+    }
+    uint32_t apply(const uint8_t c[4]) const {
+        return channel[0][c[0]] | channel[1][c[1]] | channel[2][c[2]] | channel[3][c[3]];
     }
 };
 
 // One texel put on one pixel: tinted, then written over it or blended.
-template <bool Tinted>
-inline void shade(unsigned char* p, const unsigned char* texel, const TintTable* tint, BlendMode blend) {
+template <bool Tinted, BlendMode Mode>
+inline void shade(unsigned char* p, const unsigned char* texel, const TintTable* tint) {
     uint8_t c[4];
     std::memcpy(c, texel, 4);
-    if (c[3] == 0) return;
     if (Tinted) {
-        c[0] = tint->channel[0][c[0]], c[1] = tint->channel[1][c[1]], c[2] = tint->channel[2][c[2]];
-        c[3] = tint->channel[3][c[3]];
-    }
-    if (c[3] == 255 && blend == BlendMode::Normal) {  // opaque: covers what is below
+        if (c[3] == 0) return;  // a see-through texel; one the tint fades out still counts
+        uint32_t word = tint->apply(c);
+        if (Mode == BlendMode::Normal && (word & tint->opaque) == tint->opaque) {
+            std::memcpy(p, &word, 4);
+            return;
+        }
+        std::memcpy(c, &word, 4);
+    } else if (Mode == BlendMode::Normal && c[3] == 255) {  // opaque: covers what is below
         std::memcpy(p, c, 4);
+        return;
+    } else if (c[3] == 0) {
         return;
     }
     uint8_t d[4];
     std::memcpy(d, p, 4);
-    blendInto(d, c[0], c[1], c[2], c[3], blend);
+    blendInto(d, c[0], c[1], c[2], c[3], Mode);
     std::memcpy(p, d, 4);
 }
 
@@ -264,18 +285,33 @@ enum class Walk { Any, Row, Whole };
 
 // One span of an image over a target without a mask. Everything the loop reads is local, so
 // its byte stores alias nothing.
-template <bool Tinted, Walk How>
+template <bool Tinted, BlendMode Mode, Walk How>
 void imageSpan(unsigned char* target, int begin, int end, int row, const TexelWalk& walk, const Image& image,
-               const TintTable* tint, BlendMode blend, int64_t fx, int64_t fy) {
+               const TintTable* tint, int64_t fx, int64_t fy) {
     const unsigned char* pixels = image.getData();
     const uint32_t width = static_cast<uint32_t>(image.getWidth()), height = static_cast<uint32_t>(image.getHeight());
     const size_t stride = static_cast<size_t>(width) * 4;
     const unsigned char* line = How != Walk::Any ? pixels + static_cast<size_t>(fy >> 32) * stride : nullptr;
+    if (How == Walk::Whole && !Tinted && Mode == BlendMode::Normal && walk.stepX >> 32 == 1) {
+        // Texels in order, one per pixel: opaque runs are copied whole.
+        int64_t first = fx >> 32;
+        int from = static_cast<int>(std::max<int64_t>(begin, begin - first));
+        int to = static_cast<int>(std::min<int64_t>(end, begin + int64_t(width) - first));
+        const unsigned char* source = line + (first - begin) * 4;
+        for (int x = from; x < to;) {
+            int run = x;
+            while (run < to && source[run * 4 + 3] == 255) ++run;
+            std::memcpy(target + x * 4, source + x * 4, static_cast<size_t>(run - x) * 4);
+            if (run < to) shade<false, Mode>(target + run * 4, source + run * 4, tint);
+            x = run + 1;
+        }
+        return;
+    }
     if (How == Walk::Whole) {
         const int64_t step = walk.stepX >> 32;
         int64_t ix = fx >> 32;
         for (int x = begin; x < end; ++x, ix += step) {
-            if (static_cast<uint64_t>(ix) < width) shade<Tinted>(target + x * 4, line + ix * 4, tint, blend);
+            if (static_cast<uint64_t>(ix) < width) shade<Tinted, Mode>(target + x * 4, line + ix * 4, tint);
         }
         return;
     }
@@ -295,15 +331,21 @@ void imageSpan(unsigned char* target, int begin, int end, int row, const TexelWa
             if (ix >= width || iy >= height) continue;
             texel = pixels + iy * stride + ix * 4;
         }
-        shade<Tinted>(target + x * 4, texel, tint, blend);
+        shade<Tinted, Mode>(target + x * 4, texel, tint);
     }
 }
 
 template <Walk How>
 void imageSpanTinted(unsigned char* target, int begin, int end, int row, const TexelWalk& walk, const Image& image,
                      const TintTable* tint, BlendMode blend, int64_t fx, int64_t fy) {
-    tint ? imageSpan<true, How>(target, begin, end, row, walk, image, tint, blend, fx, fy)
-         : imageSpan<false, How>(target, begin, end, row, walk, image, tint, blend, fx, fy);
+    using B = BlendMode;
+    if (blend == B::Additive) {
+        tint ? imageSpan<true, B::Additive, How>(target, begin, end, row, walk, image, tint, fx, fy)
+             : imageSpan<false, B::Additive, How>(target, begin, end, row, walk, image, tint, fx, fy);
+    } else {
+        tint ? imageSpan<true, B::Normal, How>(target, begin, end, row, walk, image, tint, fx, fy)
+             : imageSpan<false, B::Normal, How>(target, begin, end, row, walk, image, tint, fx, fy);
+    }
 }
 
 // The span of one row without a mask, with the loop that fits it. `tint`: null for white.
@@ -311,11 +353,14 @@ void drawImageRow(unsigned char* target, int begin, int end, int row, const Texe
                   const TintTable* tint, BlendMode blend) {
     int64_t fx, fy;
     walk.start(begin, row, fx, fy);
-    if (walk.stepY != 0 || TexelWalk::nearEdge(fy)) {
+    if (!walk.rowFixed) {
         imageSpanTinted<Walk::Any>(target, begin, end, row, walk, image, tint, blend, fx, fy);
-    } else if (fy < 0 || (fy >> 32) >= image.getHeight()) {
-        return;  // a row outside the image
-    } else if (static_cast<uint32_t>(walk.stepX) == 0 && !TexelWalk::nearEdge(fx)) {
+        return;
+    }
+    int64_t line = TexelWalk::nearEdge(fy) ? walk.exact(begin, row).y : fy >> 32;
+    if (line < 0 || line >= image.getHeight()) return;  // a row outside the image
+    fy = line * (int64_t(1) << 32);
+    if (static_cast<uint32_t>(walk.stepX) == 0 && !TexelWalk::nearEdge(fx)) {
         imageSpanTinted<Walk::Whole>(target, begin, end, row, walk, image, tint, blend, fx, fy);
     } else {
         imageSpanTinted<Walk::Row>(target, begin, end, row, walk, image, tint, blend, fx, fy);
