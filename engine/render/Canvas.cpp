@@ -85,26 +85,31 @@ struct QuadMap {
     AffineTransform back;
     float minX, minY, maxX, maxY;
 
-    QuadMap(const AffineTransform& toCanvas, const Rect& local)
+    // `width` × `height`: the canvas, which bounds the pixel centres that are asked about.
+    QuadMap(const AffineTransform& toCanvas, const Rect& local, int width, int height)
         : back(toCanvas.inverse()),
           minX(local.getMinX()),
           minY(local.getMinY()),
           maxX(local.getMaxX()),
           maxY(local.getMaxY()),
-          alongX_(back.a, back.c, back.tx, minX, maxX),
-          alongY_(back.b, back.d, back.ty, minY, maxY) {}
+          alongX_(back.a, back.c, back.tx, minX, maxX, width, height),
+          alongY_(back.b, back.d, back.ty, minY, maxY, width, height) {}
     Vec2 at(int x, int row) const { return back.apply(Vec2(x + 0.5f, row + 0.5f)); }
     bool covers(const Vec2& p) const { return !(p.x < minX || p.x >= maxX || p.y < minY || p.y >= maxY); }
     bool covers(int x, int row) const { return covers(at(x, row)); }
 
-    // The covered pixels of `row` within [lo, hi): solved along the row, then settled at both
-    // ends by the per-pixel test itself. Empty: begin >= end.
+    // The covered pixels of `row` within [lo, hi): solved along the row; where an end comes
+    // closer to a pixel than the per-pixel arithmetic can be trusted, settled by the per-pixel
+    // test itself. Empty: begin >= end.
     void span(int row, int lo, int hi, int& begin, int& end) const {
-        double cy = row + 0.5, first = lo, last = hi;  // the solution in pixel indices, [first, last)
-        alongX_.limit(cy, first, last);
-        alongY_.limit(cy, first, last);
-        begin = first >= hi ? hi : ceilOf(std::max(first, double(lo)));
-        end = last <= lo ? lo : ceilOf(std::min(last, double(hi)));
+        double cy = row + 0.5, first = -HUGE_VAL, last = HUGE_VAL;  // the solution in pixel indices
+        bool unsure = false;
+        alongX_.limit(cy, first, last, unsure);
+        alongY_.limit(cy, first, last, unsure);
+        double slack = std::max(alongX_.slack, alongY_.slack);
+        begin = edge(first, lo, hi, slack, unsure);
+        end = edge(last, lo, hi, slack, unsure);
+        if (!unsure) return;
         if (begin >= end) {
             begin = end = std::clamp(begin, lo, hi);
             if (begin < hi && covers(begin, row)) {
@@ -126,26 +131,44 @@ private:
     struct Axis {
         bool flat;
         double perRow, offset, low, high;  // flat: the coordinate's own terms; else x's bounds at cy = 0
-        Axis(float step, float rowStep, float origin, float lowEdge, float highEdge)
+        double slack;  // how far the float arithmetic may be off: pixels, or (flat) local units
+        Axis(float step, float rowStep, float origin, float lowEdge, float highEdge, int width, int height)
             : flat(step == 0), perRow(rowStep), offset(origin), low(lowEdge), high(highEdge) {
+            // A few roundings of terms no larger than these, with room to spare.
+            double terms = std::abs(double(step)) * width + std::abs(double(rowStep)) * height +
+                           std::abs(double(origin)) + std::abs(double(lowEdge)) + std::abs(double(highEdge));
+            slack = std::ldexp(terms, -20) + 1e-9;
             if (flat) return;
+            slack /= std::abs(double(step));
             low = (lowEdge - double(origin)) / step - 0.5, high = (highEdge - double(origin)) / step - 0.5;
             if (step < 0) std::swap(low, high);
             perRow = -double(rowStep) / step;
         }
-        void limit(double cy, double& first, double& last) const {
+        void limit(double cy, double& first, double& last, bool& unsure) const {
             if (flat) {
                 double v = perRow * cy + offset;
-                if (!(v >= low && v < high)) first = last;
+                if (!(v >= low && v < high)) first = HUGE_VAL;
+                if (!(std::abs(v - low) > slack && std::abs(v - high) > slack)) unsure = true;
                 return;
             }
             first = std::max(first, low + perRow * cy);
             last = std::min(last, high + perRow * cy);
         }
     };
-    static int ceilOf(double v) {  // v within int range
-        int i = static_cast<int>(v);
-        return i < v ? i + 1 : i;
+    // The first pixel at or past v within [lo, hi]; unsure when a pixel is within `slack` of v.
+    static int edge(double v, int lo, int hi, double slack, bool& unsure) {
+        if (!(v > lo)) {  // also NaN
+            if (!(v <= lo - slack)) unsure = true;
+            return lo;
+        }
+        if (v >= hi) {
+            if (v < hi + slack) unsure = true;
+            return hi;
+        }
+        auto whole = static_cast<int>(v);
+        int next = whole < v ? whole + 1 : whole;
+        if (next - v < slack || v - (next - 1) < slack) unsure = true;
+        return next;
     }
 
     Axis alongX_, alongY_;
@@ -188,17 +211,19 @@ struct Texel {
 class TexelWalk {
 public:
     TexelWalk(const QuadMap& quad, const TexelMap& texels) : quad_(quad), texels_(texels) {
-        double x0, y0, x1, y1;
-        along(0, 0, x0, y0);
+        double x1, y1, x2, y2;
+        along(0, 0, originX_, originY_);
         along(1, 0, x1, y1);
-        stepX = toFixed(x1 - x0), stepY = toFixed(y1 - y0);
-        rowFixed = y1 == y0;
+        along(0, 1, x2, y2);
+        perX_ = x1 - originX_, perY_ = y1 - originY_;
+        rowX_ = x2 - originX_, rowY_ = y2 - originY_;
+        stepX = toFixed(perX_), stepY = toFixed(perY_);
+        rowFixed = y1 == originY_;
     }
     // Pixel `x` of `row`, fixed point.
     void start(int x, int row, int64_t& fx, int64_t& fy) const {
-        double sx, sy;
-        along(x, row, sx, sy);
-        fx = toFixed(sx), fy = toFixed(sy);
+        fx = toFixed(originX_ + x * perX_ + row * rowX_);
+        fy = toFixed(originY_ + x * perY_ + row * rowY_);
     }
     static bool nearEdge(int64_t v) {
         constexpr uint32_t kNear = 1u << 24;
@@ -233,6 +258,7 @@ private:
 
     const QuadMap& quad_;
     const TexelMap& texels_;
+    double originX_, originY_, perX_, perY_, rowX_, rowY_;  // at pixel (0, 0), per pixel and per row
 };
 
 // A tint as four tables, one per channel: each byte times the tint's byte, rounded, already
@@ -436,7 +462,7 @@ void Canvas::fillRect(const AffineTransform& toCanvas, const Rect& local, const 
                       BlendMode blend, const LocalMask& mask) {
     if (local.size.width <= 0 || local.size.height <= 0) return;
     if (!writingStencil_ && color.a <= 0) return;
-    QuadMap quad(toCanvas, local);
+    QuadMap quad(toCanvas, local, getWidth(), getHeight());
     Bounds b = boundsOf(toCanvas, local);
     const uint8_t r = toByte(color.r), g = toByte(color.g), bl = toByte(color.b), a = toByte(color.a);
     const bool solid = blend == BlendMode::Normal && color.a >= 1 && !mask && !writingStencil_;
@@ -469,7 +495,7 @@ void Canvas::drawImage(const AffineTransform& toCanvas, const Rect& local, const
                        bool rotated, const Color4F& tint, BlendMode blend, bool flipX, bool flipY,
                        const LocalMask& mask) {
     if (local.size.width <= 0 || local.size.height <= 0 || image.isEmpty()) return;
-    QuadMap quad(toCanvas, local);
+    QuadMap quad(toCanvas, local, getWidth(), getHeight());
     TexelMap texels{local.getMinX(), local.getMaxY(), 1.0f / local.size.width, 1.0f / local.size.height,
                     source, rotated, flipX, flipY};
     TexelWalk walk(quad, texels);
