@@ -84,6 +84,7 @@ inline void blendInto(unsigned char* p, uint32_t r, uint32_t g, uint32_t b, uint
 struct QuadMap {
     AffineTransform back;
     float minX, minY, maxX, maxY;
+    int canvasWidth, canvasHeight;
 
     // `width` × `height`: the canvas, which bounds the pixel centres that are asked about.
     QuadMap(const AffineTransform& toCanvas, const Rect& local, int width, int height)
@@ -92,6 +93,8 @@ struct QuadMap {
           minY(local.getMinY()),
           maxX(local.getMaxX()),
           maxY(local.getMaxY()),
+          canvasWidth(width),
+          canvasHeight(height),
           alongX_(back.a, back.c, back.tx, minX, maxX, width, height),
           alongY_(back.b, back.d, back.ty, minY, maxY, width, height) {}
     Vec2 at(int x, int row) const { return back.apply(Vec2(x + 0.5f, row + 0.5f)); }
@@ -206,8 +209,9 @@ struct Texel {
 };
 
 // Texture coordinates along a row in 32.32 fixed point, stepped per pixel. Where a coordinate
-// comes within 1/256 of a texel edge the pixel is mapped the per-pixel way (`exact`), so
-// rounding in the steps never picks a neighbouring texel.
+// comes closer to a texel edge than the per-pixel float arithmetic can be trusted (1/256 of a
+// texel, more for far-reaching transforms) the pixel is mapped the per-pixel way (`exact`), so
+// neither that arithmetic nor rounding in the steps picks a neighbouring texel.
 class TexelWalk {
 public:
     TexelWalk(const QuadMap& quad, const TexelMap& texels) : quad_(quad), texels_(texels) {
@@ -219,16 +223,24 @@ public:
         rowX_ = x2 - originX_, rowY_ = y2 - originY_;
         stepX = toFixed(perX_), stepY = toFixed(perY_);
         rowFixed = y1 == originY_;
+        // A few roundings of the local point's terms, in texels, with room to spare.
+        const AffineTransform& b = quad.back;
+        double local = (std::abs(b.a) + std::abs(b.b)) * quad.canvasWidth +
+                       (std::abs(b.c) + std::abs(b.d)) * quad.canvasHeight +
+                       std::abs(b.tx) + std::abs(b.ty) + std::abs(quad.minX) + std::abs(quad.maxY);
+        double perLocal = std::max(std::abs(texels.perWidth) * texels.source.size.width,
+                                   std::abs(texels.perHeight) * texels.source.size.height);
+        double reach = local * std::max(1.0, perLocal) + std::abs(texels.source.getMaxX()) +
+                       std::abs(texels.source.getMaxY());
+        double near = std::clamp(std::ldexp(reach, -20), 1.0 / 256, 0.25);
+        near_ = static_cast<uint32_t>(near * 4294967296.0);
     }
     // Pixel `x` of `row`, fixed point.
     void start(int x, int row, int64_t& fx, int64_t& fy) const {
         fx = toFixed(originX_ + x * perX_ + row * rowX_);
         fy = toFixed(originY_ + x * perY_ + row * rowY_);
     }
-    static bool nearEdge(int64_t v) {
-        constexpr uint32_t kNear = 1u << 24;
-        return static_cast<uint32_t>(v) + kNear < 2 * kNear;
-    }
+    bool nearEdge(int64_t v) const { return static_cast<uint32_t>(v) + near_ < 2 * near_; }
     Texel at(int x, int row, int64_t fx, int64_t fy) const {
         if (nearEdge(fx) || nearEdge(fy)) return exact(x, row);
         return {static_cast<int>(fx >> 32), static_cast<int>(fy >> 32)};
@@ -259,6 +271,7 @@ private:
     const QuadMap& quad_;
     const TexelMap& texels_;
     double originX_, originY_, perX_, perY_, rowX_, rowY_;  // at pixel (0, 0), per pixel and per row
+    uint32_t near_;  // how close to a texel edge counts as near, in 2^-32 texels
 };
 
 // A tint as four tables, one per channel: each byte times the tint's byte, rounded, already
@@ -344,7 +357,7 @@ void imageSpan(unsigned char* target, int begin, int end, int row, const TexelWa
     const int64_t stepX = walk.stepX, stepY = walk.stepY;
     for (int x = begin; x < end; ++x, fx += stepX, fy += How == Walk::Any ? stepY : 0) {
         const unsigned char* texel;
-        if (TexelWalk::nearEdge(fx) || (How == Walk::Any && TexelWalk::nearEdge(fy))) {
+        if (walk.nearEdge(fx) || (How == Walk::Any && walk.nearEdge(fy))) {
             Texel t = walk.exact(x, row);
             if (static_cast<uint32_t>(t.x) >= width || static_cast<uint32_t>(t.y) >= height) continue;
             texel = pixels + t.y * stride + t.x * 4;
@@ -383,10 +396,10 @@ void drawImageRow(unsigned char* target, int begin, int end, int row, const Texe
         imageSpanTinted<Walk::Any>(target, begin, end, row, walk, image, tint, blend, fx, fy);
         return;
     }
-    int64_t line = TexelWalk::nearEdge(fy) ? walk.exact(begin, row).y : fy >> 32;
+    int64_t line = walk.nearEdge(fy) ? walk.exact(begin, row).y : fy >> 32;
     if (line < 0 || line >= image.getHeight()) return;  // a row outside the image
     fy = line * (int64_t(1) << 32);
-    if (static_cast<uint32_t>(walk.stepX) == 0 && !TexelWalk::nearEdge(fx)) {
+    if (static_cast<uint32_t>(walk.stepX) == 0 && !walk.nearEdge(fx)) {
         imageSpanTinted<Walk::Whole>(target, begin, end, row, walk, image, tint, blend, fx, fy);
     } else {
         imageSpanTinted<Walk::Row>(target, begin, end, row, walk, image, tint, blend, fx, fy);
