@@ -79,6 +79,19 @@ inline void blendInto(unsigned char* p, uint32_t r, uint32_t g, uint32_t b, uint
     p[3] = static_cast<uint8_t>(div255(total));
 }
 
+// "Over" onto an opaque pixel, two channels at a time in 16-bit lanes (the same rounding as
+// blendInto); the result stays opaque.
+inline uint32_t overOpaque(uint32_t source, uint32_t alpha, uint32_t below) {
+    constexpr uint32_t kLanes = 0x00FF00FF;
+    const uint32_t keep = 255 - alpha;
+    source |= pack(0, 0, 0, 255);
+    auto lanes = [&](uint32_t s, uint32_t d) {
+        uint32_t v = (s & kLanes) * alpha + (d & kLanes) * keep + 0x00800080;
+        return ((v + ((v >> 8) & kLanes)) >> 8) & kLanes;
+    };
+    return lanes(source, below) | (lanes(source >> 8, below >> 8) << 8);
+}
+
 // A quad's pixels in its local space, as the per-pixel tests take them: the pixel's centre
 // through the inverse transform, covered when inside the local rectangle.
 struct QuadMap {
@@ -104,7 +117,24 @@ struct QuadMap {
     // The covered pixels of `row` within [lo, hi): solved along the row; where an end comes
     // closer to a pixel than the per-pixel arithmetic can be trusted, settled by the per-pixel
     // test itself. Empty: begin >= end.
-    void span(int row, int lo, int hi, int& begin, int& end) const {
+    void span(int row, int lo, int hi, int& begin, int& end) {
+        if (upright_ && known_ && lo == knownLo_ && hi == knownHi_) {
+            // Upright: every covered row covers the same pixels; this one is in or out whole.
+            bool unsure;
+            bool in = alongY_.inside(row + 0.5, unsure);
+            if (unsure) in = covers(knownBegin_, row);
+            begin = knownBegin_;
+            end = in ? knownEnd_ : knownBegin_;
+            return;
+        }
+        solve(row, lo, hi, begin, end);
+        if (upright_ && begin < end) {
+            known_ = true, knownLo_ = lo, knownHi_ = hi, knownBegin_ = begin, knownEnd_ = end;
+        }
+    }
+
+private:
+    void solve(int row, int lo, int hi, int& begin, int& end) const {
         double cy = row + 0.5, first = -HUGE_VAL, last = HUGE_VAL;  // the solution in pixel indices
         bool unsure = false;
         alongX_.limit(cy, first, last, unsure);
@@ -129,7 +159,6 @@ struct QuadMap {
         while (end < hi && covers(end, row)) ++end;
     }
 
-private:
     // One local coordinate along a row: low <= step · (x + 0.5) + perRow · cy + offset < high.
     struct Axis {
         bool flat;
@@ -157,6 +186,12 @@ private:
             first = std::max(first, low + perRow * cy);
             last = std::min(last, high + perRow * cy);
         }
+        // A flat coordinate's row: inside or not; unsure near an edge.
+        bool inside(double cy, bool& unsure) const {
+            double v = perRow * cy + offset;
+            unsure = !(std::abs(v - low) > slack && std::abs(v - high) > slack);
+            return v >= low && v < high;
+        }
     };
     // The first pixel at or past v within [lo, hi]; unsure when a pixel is within `slack` of v.
     static int edge(double v, int lo, int hi, double slack, bool& unsure) {
@@ -175,6 +210,9 @@ private:
     }
 
     Axis alongX_, alongY_;
+    // An upright quad (no turn or shear): the covered pixels of its rows, once known.
+    bool upright_ = back.b == 0 && back.c == 0, known_ = false;
+    int knownLo_ = 0, knownHi_ = 0, knownBegin_ = 0, knownEnd_ = 0;
 };
 
 // Where a local point samples a region of an image: the texel whose square holds it.
@@ -309,6 +347,16 @@ inline void shade(unsigned char* p, const unsigned char* texel, const TintTable*
         std::memcpy(p, c, 4);
         return;
     } else if (c[3] == 0) {
+        return;
+    }
+    uint32_t below;
+    std::memcpy(&below, p, 4);
+    const uint32_t opaque = pack(0, 0, 0, 255);
+    if (Mode == BlendMode::Normal && (below & opaque) == opaque) {
+        uint32_t word;
+        std::memcpy(&word, c, 4);
+        word = overOpaque(word, c[3], below);
+        std::memcpy(p, &word, 4);
         return;
     }
     uint8_t d[4];
@@ -479,7 +527,7 @@ void Canvas::fillRect(const AffineTransform& toCanvas, const Rect& local, const 
     Bounds b = boundsOf(toCanvas, local);
     const uint8_t r = toByte(color.r), g = toByte(color.g), bl = toByte(color.b), a = toByte(color.a);
     const bool solid = blend == BlendMode::Normal && color.a >= 1 && !mask && !writingStencil_;
-    const uint32_t word = pack(r, g, bl, 255);
+    const uint32_t word = pack(r, g, bl, 255), opaque = pack(0, 0, 0, 255);
     for (int row = b.y0; row < b.y1; ++row) {
         int begin, end;
         quad.span(row, b.x0, b.x1, begin, end);
@@ -498,7 +546,14 @@ void Canvas::fillRect(const AffineTransform& toCanvas, const Rect& local, const 
             } else if (solid) {
                 std::memcpy(target + x * 4, &word, 4);
             } else {
-                blendInto(target + x * 4, r, g, bl, a, blend);
+                uint32_t below;
+                std::memcpy(&below, target + x * 4, 4);
+                if (blend == BlendMode::Normal && (below & opaque) == opaque) {
+                    below = overOpaque(word, a, below);
+                    std::memcpy(target + x * 4, &below, 4);
+                } else {
+                    blendInto(target + x * 4, r, g, bl, a, blend);
+                }
             }
         }
     }
