@@ -178,9 +178,9 @@ private:
         }
         void limit(double cy, double& first, double& last, bool& unsure) const {
             if (flat) {
-                double v = perRow * cy + offset;
-                if (!(v >= low && v < high)) first = HUGE_VAL;
-                if (!(std::abs(v - low) > slack && std::abs(v - high) > slack)) unsure = true;
+                bool near;
+                if (!inside(cy, near)) first = HUGE_VAL;
+                unsure = unsure || near;
                 return;
             }
             first = std::max(first, low + perRow * cy);
