@@ -261,6 +261,7 @@ public:
         rowX_ = x2 - originX_, rowY_ = y2 - originY_;
         stepX = toFixed(perX_), stepY = toFixed(perY_);
         rowFixed = y1 == originY_;
+        columnFixed = x2 == originX_;
         // A few roundings of the local point's terms, in texels, with room to spare.
         const AffineTransform& b = quad.back;
         double local = (std::abs(b.a) + std::abs(b.b)) * quad.canvasWidth +
@@ -293,6 +294,8 @@ public:
     // The texel row is the same along a canvas row: the local coordinate it comes from does
     // not change with x, in the per-pixel arithmetic too.
     bool rowFixed;
+    // Likewise the texel column down a canvas column.
+    bool columnFixed;
 
 private:
     static int64_t toFixed(double v) {  // rounded to the nearest
@@ -367,14 +370,15 @@ inline void shade(unsigned char* p, const unsigned char* texel, const TintTable*
 
 // How the texels of a row are walked. Any: both coordinates step. Row: one texel row (an
 // upright quad whose row is clear of a texel edge), x steps. Whole: the same, x steps by whole
-// texels and stays clear of their edges (an unscaled upright quad).
-enum class Walk { Any, Row, Whole };
+// texels and stays clear of their edges (an unscaled upright quad). Columns: one texel row, the
+// texel columns looked up (an upright quad, its columns found once for all its rows).
+enum class Walk { Any, Row, Whole, Columns };
 
 // One span of an image over a target without a mask. Everything the loop reads is local, so
 // its byte stores alias nothing.
 template <bool Tinted, BlendMode Mode, Walk How>
 void imageSpan(unsigned char* target, int begin, int end, int row, const TexelWalk& walk, const Image& image,
-               const TintTable* tint, int64_t fx, int64_t fy) {
+               const TintTable* tint, int64_t fx, int64_t fy, const int32_t* columns) {
     const unsigned char* pixels = image.getData();
     const uint32_t width = static_cast<uint32_t>(image.getWidth()), height = static_cast<uint32_t>(image.getHeight());
     const size_t stride = static_cast<size_t>(width) * 4;
@@ -391,6 +395,13 @@ void imageSpan(unsigned char* target, int begin, int end, int row, const TexelWa
             std::memcpy(target + x * 4, source + x * 4, static_cast<size_t>(run - x) * 4);
             if (run < to) shade<false, Mode>(target + run * 4, source + run * 4, tint);
             x = run + 1;
+        }
+        return;
+    }
+    if (How == Walk::Columns) {
+        for (int x = begin; x < end; ++x) {
+            auto ix = static_cast<uint32_t>(columns[x]);
+            if (ix < width) shade<Tinted, Mode>(target + x * 4, line + ix * 4, tint);
         }
         return;
     }
@@ -424,33 +435,36 @@ void imageSpan(unsigned char* target, int begin, int end, int row, const TexelWa
 
 template <Walk How>
 void imageSpanTinted(unsigned char* target, int begin, int end, int row, const TexelWalk& walk, const Image& image,
-                     const TintTable* tint, BlendMode blend, int64_t fx, int64_t fy) {
+                     const TintTable* tint, BlendMode blend, int64_t fx, int64_t fy, const int32_t* columns) {
     using B = BlendMode;
     if (blend == B::Additive) {
-        tint ? imageSpan<true, B::Additive, How>(target, begin, end, row, walk, image, tint, fx, fy)
-             : imageSpan<false, B::Additive, How>(target, begin, end, row, walk, image, tint, fx, fy);
+        tint ? imageSpan<true, B::Additive, How>(target, begin, end, row, walk, image, tint, fx, fy, columns)
+             : imageSpan<false, B::Additive, How>(target, begin, end, row, walk, image, tint, fx, fy, columns);
     } else {
-        tint ? imageSpan<true, B::Normal, How>(target, begin, end, row, walk, image, tint, fx, fy)
-             : imageSpan<false, B::Normal, How>(target, begin, end, row, walk, image, tint, fx, fy);
+        tint ? imageSpan<true, B::Normal, How>(target, begin, end, row, walk, image, tint, fx, fy, columns)
+             : imageSpan<false, B::Normal, How>(target, begin, end, row, walk, image, tint, fx, fy, columns);
     }
 }
 
-// The span of one row without a mask, with the loop that fits it. `tint`: null for white.
+// The span of one row without a mask, with the loop that fits it. `tint`: null for white;
+// `columns`: null, or the texel column of every canvas column of the quad.
 void drawImageRow(unsigned char* target, int begin, int end, int row, const TexelWalk& walk, const Image& image,
-                  const TintTable* tint, BlendMode blend) {
+                  const TintTable* tint, BlendMode blend, const int32_t* columns) {
     int64_t fx, fy;
     walk.start(begin, row, fx, fy);
     if (!walk.rowFixed) {
-        imageSpanTinted<Walk::Any>(target, begin, end, row, walk, image, tint, blend, fx, fy);
+        imageSpanTinted<Walk::Any>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns);
         return;
     }
     int64_t line = walk.nearEdge(fy) ? walk.exact(begin, row).y : fy >> 32;
     if (line < 0 || line >= image.getHeight()) return;  // a row outside the image
     fy = line * (int64_t(1) << 32);
     if (static_cast<uint32_t>(walk.stepX) == 0 && !walk.nearEdge(fx)) {
-        imageSpanTinted<Walk::Whole>(target, begin, end, row, walk, image, tint, blend, fx, fy);
+        imageSpanTinted<Walk::Whole>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns);
+    } else if (columns) {
+        imageSpanTinted<Walk::Columns>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns);
     } else {
-        imageSpanTinted<Walk::Row>(target, begin, end, row, walk, image, tint, blend, fx, fy);
+        imageSpanTinted<Walk::Row>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns);
     }
 }
 
@@ -574,13 +588,25 @@ void Canvas::drawImage(const AffineTransform& toCanvas, const Rect& local, const
         tintTable.emplace(tintBytes);
     }
     const float ta = tint.a / 255.0f;
+    const int32_t* columns = nullptr;  // indexed by canvas x
+    if (walk.rowFixed && walk.columnFixed && b.x0 < b.x1 && b.y0 < b.y1) {
+        // The same texel column at every row: walked once, the per-pixel way near texel edges.
+        columns_.resize(static_cast<size_t>(getWidth()));
+        int64_t fx, fy;
+        walk.start(b.x0, b.y0, fx, fy);
+        for (int x = b.x0; x < b.x1; ++x, fx += walk.stepX) {
+            int64_t ix = walk.nearEdge(fx) ? walk.exact(x, b.y0).x : fx >> 32;
+            columns_[x] = static_cast<int32_t>(std::clamp<int64_t>(ix, -1, image.getWidth()));
+        }
+        columns = columns_.data();
+    }
     for (int row = b.y0; row < b.y1; ++row) {
         int begin, end;
         quad.span(row, b.x0, b.x1, begin, end);
         if (begin >= end) continue;
         const uint8_t* stencil = maskRow(row);
         if (!mask && !writingStencil_ && !stencil) {
-            drawImageRow(targetRow(row), begin, end, row, walk, image, tintTable ? &*tintTable : nullptr, blend);
+            drawImageRow(targetRow(row), begin, end, row, walk, image, tintTable ? &*tintTable : nullptr, blend, columns);
             continue;
         }
         // Masked or marking a stencil: pixel by pixel.

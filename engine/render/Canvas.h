@@ -74,6 +74,7 @@ private:
     std::vector<Rect> scissors_;
     std::vector<std::vector<uint8_t>> masks_;  // each already limited by the one below
     std::vector<uint8_t> writing_;
+    std::vector<int32_t> columns_;  // texel columns of an upright image's canvas columns
     bool writingStencil_ = false;
     float stencilThreshold_ = 1;
 };
