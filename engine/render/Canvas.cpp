@@ -388,12 +388,14 @@ void imageSpan(unsigned char* target, int begin, int end, int row, const TexelWa
         int64_t first = fx >> 32;
         int from = static_cast<int>(std::max<int64_t>(begin, begin - first));
         int to = static_cast<int>(std::min<int64_t>(end, begin + int64_t(width) - first));
-        const unsigned char* source = line + (first - begin) * 4;
-        for (int x = from; x < to;) {
+        if (from >= to) return;
+        const unsigned char* source = line + (first + (from - begin)) * 4;  // the texel of pixel `from`
+        unsigned char* out = target + from * 4;
+        for (int x = 0, count = to - from; x < count;) {
             int run = x;
-            while (run < to && source[run * 4 + 3] == 255) ++run;
-            std::memcpy(target + x * 4, source + x * 4, static_cast<size_t>(run - x) * 4);
-            if (run < to) shade<false, Mode>(target + run * 4, source + run * 4, tint);
+            while (run < count && source[run * 4 + 3] == 255) ++run;
+            std::memcpy(out + x * 4, source + x * 4, static_cast<size_t>(run - x) * 4);
+            if (run < count) shade<false, Mode>(out + run * 4, source + run * 4, tint);
             x = run + 1;
         }
         return;
