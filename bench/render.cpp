@@ -1,16 +1,23 @@
-// Drawing one screen with the software renderer: a full-screen background, a hundred and fifty
-// sprites from one texture (a fifth of them turned and faded), a few labels, at the design
-// size 1136 × 640. The floor fills the same picture with one colour: the cost of touching
-// every pixel once. A second pair walks a big tree of nodes that put nothing on the canvas
+// Drawing one screen with the software renderer: a full-screen colour layer, a hundred and fifty
+// sprites from one sheet (a fifth of them turned, a quarter scaled, a third tinted, some
+// faded), with and without six labels, at the design size 1136 × 640. The floor does the
+// least the same picture needs in the same program: a 32-bit fill of the framebuffer and a
+// memcpy of each sprite's (and label's) drawn area into it. A colour layer alone stands beside
+// the fill alone. A second pair walks a big tree of nodes that put nothing on the canvas
 // (containers, empty sprites, layouts without a background): the cost of the walk and of
 // asking every node to draw, beside a plain loop over the same transforms.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/render/Canvas.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -19,57 +26,111 @@
 namespace {
 
 constexpr int kWidth = 1136, kHeight = 640;
+constexpr int kSheetWidth = 512, kSheetHeight = 128, kCell = 64;
 
-eng::Scene* buildScreen(int sprites) {
-    eng::Director::destroyInstance();
-    eng::Scene* scene = eng::Scene::create();
-    eng::Director::getInstance()->runWithScene(scene);
-    scene->addChild(eng::LayerColor::create(eng::Color4B(30, 40, 60, 255), kWidth, kHeight));
+// Sixteen 64 × 64 pictures in two rows: shaded squares, the odd ones with see-through
+// rounded corners and a one-texel soft edge, as game art has.
+eng::Image* makeSheetImage() {
     auto* image = new eng::Image();
-    image->initWithSize(64, 64, eng::Color4B(250, 180, 40, 255));
+    image->initWithSize(kSheetWidth, kSheetHeight, eng::Color4B(0, 0, 0, 0));
+    for (int y = 0; y < kSheetHeight; ++y) {
+        for (int x = 0; x < kSheetWidth; ++x) {
+            int cell = (y / kCell) * (kSheetWidth / kCell) + x / kCell;
+            int cx = x % kCell, cy = y % kCell;
+            int alpha = 255;
+            if (cell % 2) {
+                float dx = std::max(0.0f, std::abs(cx - 31.5f) - 20), dy = std::max(0.0f, std::abs(cy - 31.5f) - 20);
+                alpha = std::clamp(int((12.5f - std::sqrt(dx * dx + dy * dy)) * 255), 0, 255);
+            }
+            image->setPixel(x, y, eng::Color4B(uint8_t(cell * 15 + cx * 2), uint8_t(90 + cy * 2), uint8_t(200 - cell * 9),
+                                               uint8_t(alpha)));
+        }
+    }
+    return image;
+}
+
+struct Screen {
+    eng::Scene* scene = nullptr;
+    std::vector<eng::Rect> drawn;  // canvas boxes of the sprites' (and labels') drawn areas
+};
+
+Screen buildScreen(int sprites, bool labels) {
+    eng::Director::destroyInstance();
+    Screen screen;
+    screen.scene = eng::Scene::create();
+    eng::Director::getInstance()->runWithScene(screen.scene);
+    screen.scene->addChild(eng::LayerColor::create(eng::Color4B(30, 40, 60, 255), kWidth, kHeight));
+    eng::Image* image = makeSheetImage();
     auto* texture = new eng::Texture2D();
     texture->initWithImage(image);
     for (int i = 0; i < sprites; ++i) {
-        eng::Sprite* sprite = eng::Sprite::createWithTexture(texture);
+        int cell = (i * 7) % 16;
+        eng::Rect rect(float(cell % 8 * kCell), float(cell / 8 * kCell), kCell, kCell);
+        eng::Sprite* sprite = eng::Sprite::createWithSpriteFrame(eng::SpriteFrame::createWithTexture(texture, rect));
         sprite->setPosition(float(40 + (i * 97) % (kWidth - 80)), float(40 + (i * 53) % (kHeight - 80)));
-        if (i % 5 == 0) {
-            sprite->setRotation(float(i * 7));
-            sprite->setOpacity(150);
-        }
-        scene->addChild(sprite);
+        if (i % 5 == 0) sprite->setRotation(float(i * 7 % 360));
+        if (i % 4 == 1) sprite->setScale(0.8f + (i % 9) * 0.1f);
+        if (i % 3 == 2) sprite->setColor(eng::Color3B(255, uint8_t(120 + i % 100), 160));
+        if (i % 10 == 3) sprite->setOpacity(150);
+        screen.scene->addChild(sprite);
     }
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; labels && i < 6; ++i) {
         eng::Label* label = eng::Label::createWithSystemFont("Score 123456", "Arial", 28);
         label->setPosition(float(150 + i * 160), 600);
-        scene->addChild(label);
+        screen.scene->addChild(label);
     }
     texture->release();
     image->release();
     eng::Director::getInstance()->mainLoop(1.0f / 60);
-    return scene;
+    for (eng::Node* child : screen.scene->getChildren()) {
+        if (dynamic_cast<eng::LayerColor*>(child)) continue;
+        // The area a node covers, whatever its turn, as an upright box of its scaled size.
+        eng::Size size = child->getContentSize();
+        float w = size.width * std::abs(child->getScaleX()), h = size.height * std::abs(child->getScaleY());
+        eng::Vec2 at = child->getPosition();
+        screen.drawn.push_back(eng::Rect(at.x - w / 2, at.y - h / 2, w, h));
+    }
+    return screen;
 }
 
 void BM_DrawScreen(benchmark::State& state) {
-    eng::Scene* scene = buildScreen(static_cast<int>(state.range(0)));
+    eng::Scene* scene = buildScreen(static_cast<int>(state.range(0)), state.range(1) != 0).scene;
     for (auto _ : state) {
         eng::Image* picture = eng::Renderer::capture(scene, kWidth, kHeight);
         benchmark::DoNotOptimize(picture->getData());
         picture->release();
     }
 }
-BENCHMARK(BM_DrawScreen)->Arg(150)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawScreen)->ArgNames({"sprites", "labels"})->Args({150, 1})->Args({150, 0})->Args({0, 0})
+    ->Unit(benchmark::kMillisecond);
 
-void BM_FillScreenFloor(benchmark::State& state) {
-    auto* image = new eng::Image();
-    image->initWithSize(kWidth, kHeight);
+// Floor: one 32-bit fill of the framebuffer, then a row-by-row memcpy from the sheet of each
+// drawn area (clipped to the screen).
+void BM_ScreenFloor(benchmark::State& state) {
+    Screen screen = buildScreen(static_cast<int>(state.range(0)), state.range(1) != 0);
+    eng::Image* sheet = makeSheetImage();
+    std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
+    uint32_t background;
+    const unsigned char rgba[4] = {30, 40, 60, 255};
+    std::memcpy(&background, rgba, 4);
     for (auto _ : state) {
-        eng::Canvas canvas(image);
-        canvas.clear(eng::Color4B(30, 40, 60, 255));
-        benchmark::DoNotOptimize(image->getData());
+        std::fill(frame.begin(), frame.end(), background);
+        for (const eng::Rect& r : screen.drawn) {
+            int x0 = std::max(0, int(std::lround(r.getMinX()))), x1 = std::min(kWidth, int(std::lround(r.getMaxX())));
+            int y0 = std::max(0, int(std::lround(r.getMinY()))), y1 = std::min(kHeight, int(std::lround(r.getMaxY())));
+            size_t bytes = static_cast<size_t>(std::max(0, std::min(x1 - x0, kSheetWidth))) * 4;
+            for (int y = y0; y < y1; ++y) {
+                std::memcpy(&frame[static_cast<size_t>(kHeight - 1 - y) * kWidth + x0], sheet->row(y % kSheetHeight),
+                            bytes);
+            }
+        }
+        benchmark::DoNotOptimize(frame.data());
+        benchmark::ClobberMemory();
     }
-    image->release();
+    sheet->release();
 }
-BENCHMARK(BM_FillScreenFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScreenFloor)->ArgNames({"sprites", "labels"})->Args({150, 1})->Args({150, 0})->Args({0, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // Groups of 100 under containers: a third each plain nodes, sprites without a picture and
 // layouts without a background.

@@ -61,14 +61,20 @@ private:
     struct Bounds {
         int x0, y0, x1, y1;  // rows are canvas rows from the bottom, half-open
     };
+    // The box around the quad within the target and the scissor.
     Bounds boundsOf(const AffineTransform& toCanvas, const Rect& local) const;
     bool allowed(int x, int row) const;
+    const uint8_t* maskRow(int row) const;  // null without a mask
+    unsigned char* targetRow(int row);
+    // One pixel that passed `allowed`: painted, or marked while writing a stencil.
     void plot(int x, int row, const Color4F& color, BlendMode blend);
+    void mark(int x, int row, float alpha);
 
     Image* target_;  // retained
     std::vector<Rect> scissors_;
     std::vector<std::vector<uint8_t>> masks_;  // each already limited by the one below
     std::vector<uint8_t> writing_;
+    std::vector<int32_t> columns_;  // texel columns of an upright image's canvas columns
     bool writingStencil_ = false;
     float stencilThreshold_ = 1;
 };

@@ -71,7 +71,9 @@ bool Image::initWithImageData(const unsigned char* bytes, size_t size) {
         png_destroy_read_struct(&png, nullptr, nullptr);
         return false;
     }
-    std::vector<uint8_t> pixels;
+    // Held from outside this frame, so libpng's longjmp finds nothing of it in a register.
+    auto decoded = std::make_unique<Pixels>();
+    Pixels& pixels = *decoded;
     std::vector<png_bytep> rows;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
@@ -128,18 +130,17 @@ bool Image::initWithRawData(const unsigned char* rgba, int width, int height) {
     return true;
 }
 
-bool Image::initWithSize(int width, int height, const Color4B& fill) {
+bool Image::initWithSize(int width, int height, const Color4B& color) {
     if (width <= 0 || height <= 0) return false;
     width_ = width;
     height_ = height;
     pixels_.resize(static_cast<size_t>(width) * height * 4);
-    for (size_t i = 0; i < pixels_.size(); i += 4) {
-        pixels_[i] = fill.r;
-        pixels_[i + 1] = fill.g;
-        pixels_[i + 2] = fill.b;
-        pixels_[i + 3] = fill.a;
-    }
+    fill(color);
     return true;
+}
+
+void Image::fill(const Color4B& color) {
+    fillPixels(pixels_.data(), pixels_.size() / 4, pixelWord(color));
 }
 
 Color4B Image::getPixel(int x, int y) const {

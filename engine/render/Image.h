@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Color.h"
@@ -36,6 +39,19 @@ public:
     size_t getDataLen() const { return pixels_.size(); }
     const std::string& getFilePath() const { return filePath_; }
 
+    // Every pixel set to one colour, a word at a time.
+    void fill(const Color4B& color);
+    // A pixel as the four bytes it is stored in, and `count` such words from `pixels` on.
+    static uint32_t pixelWord(const Color4B& color) {
+        const uint8_t bytes[4] = {color.r, color.g, color.b, color.a};
+        uint32_t word;
+        std::memcpy(&word, bytes, 4);
+        return word;
+    }
+    static void fillPixels(unsigned char* pixels, size_t count, uint32_t word) {
+        for (size_t i = 0; i < count; ++i) std::memcpy(pixels + i * 4, &word, 4);
+    }
+
     // Out-of-range reads give transparent black; out-of-range writes are ignored.
     Color4B getPixel(int x, int y) const;
     void setPixel(int x, int y, const Color4B& color);
@@ -48,9 +64,30 @@ public:
     bool saveToFile(const std::string& fullPath, bool isToRGB = false) const;
 
 private:
+    // Growing the pixels leaves the new bytes as they come: every initialiser writes them all.
+    template <typename T>
+    struct UninitialisedAllocator : std::allocator<T> {
+        template <typename U>
+        struct rebind {
+            using other = UninitialisedAllocator<U>;
+        };
+        UninitialisedAllocator() = default;
+        template <typename U>
+        UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+        template <typename U>
+        void construct(U* p) noexcept {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <typename U, typename... Args>
+        void construct(U* p, Args&&... args) {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+    using Pixels = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
+
     int width_ = 0;
     int height_ = 0;
-    std::vector<uint8_t> pixels_;
+    Pixels pixels_;
     std::string filePath_;
 };
 
