@@ -51,14 +51,6 @@ const table_rows::Columns<CatalogueRow>& catalogueColumns() {
     return kColumns;
 }
 
-template <typename Record, typename Field, typename Key>
-const Record* firstWhere(const std::vector<Record>& records, Field Record::*field, Key key) {
-    for (const Record& record : records) {
-        if (record.*field == key) return &record;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 MusicClassifyMgr* MusicClassifyMgr::getInstance() {
@@ -106,8 +98,17 @@ MusicClassifyMgr::MusicClassifyMgr() {
 }
 
 MusicClassifyMgr::MusicClassifyMgrInfo* MusicClassifyMgr::getMusicInfo(int musicId) const {
-    // The catalogue never changes after loading; callers get records writable, as they always have.
-    return const_cast<MusicClassifyMgrInfo*>(firstWhere(records_, &MusicClassifyMgrInfo::MusicID, musicId));
+    for (const MusicClassifyMgrInfo& info : records_) {
+        // The catalogue never changes after loading; callers get records writable, as they always have.
+        if (info.MusicID == musicId) return const_cast<MusicClassifyMgrInfo*>(&info);
+    }
+    return nullptr;
+}
+
+template <typename Field>
+Field MusicClassifyMgr::fieldOf(int musicId, Field MusicClassifyMgrInfo::*field, Field none) const {
+    const MusicClassifyMgrInfo* info = getMusicInfo(musicId);
+    return info ? info->*field : none;
 }
 
 // ---- Loved songs
@@ -167,39 +168,24 @@ std::vector<std::string> MusicClassifyMgr::getPartitionString(const std::string&
 // ---- Lookups by MusicID
 
 std::string MusicClassifyMgr::getSpineName(int musicId) const {
-    const MusicClassifyMgrInfo* info = getMusicInfo(musicId);
-    return info ? info->SpineName : "";
+    return fieldOf(musicId, &MusicClassifyMgrInfo::SpineName, std::string());
 }
-
 std::string MusicClassifyMgr::getMusicNameEx(int musicId) const {
-    const MusicClassifyMgrInfo* info = getMusicInfo(musicId);
-    return info ? info->MusicNameEx : "";
+    return fieldOf(musicId, &MusicClassifyMgrInfo::MusicNameEx, std::string());
 }
-
 std::string MusicClassifyMgr::getNameExpand(int musicId) const {
-    const MusicClassifyMgrInfo* info = getMusicInfo(musicId);
-    return info ? info->NameExpand : "";
+    return fieldOf(musicId, &MusicClassifyMgrInfo::NameExpand, std::string());
 }
-
 std::string MusicClassifyMgr::getNameExpandCN(int musicId) const {
-    const MusicClassifyMgrInfo* info = getMusicInfo(musicId);
-    return info ? info->MusicNameEx_CN : "";
+    return fieldOf(musicId, &MusicClassifyMgrInfo::MusicNameEx_CN, std::string());
 }
-
 std::string MusicClassifyMgr::getGirlImageName(int musicId) const {
-    const MusicClassifyMgrInfo* info = getMusicInfo(musicId);
-    return info ? info->GirlImageName : "";
+    return fieldOf(musicId, &MusicClassifyMgrInfo::GirlImageName, std::string());
 }
-
 int MusicClassifyMgr::getBackgroundID(int musicId) const {
-    const MusicClassifyMgrInfo* info = getMusicInfo(musicId);
-    return info ? info->BackgroundID : 0;
+    return fieldOf(musicId, &MusicClassifyMgrInfo::BackgroundID, 0);
 }
-
-int MusicClassifyMgr::getMusicType(int musicId) const {
-    const MusicClassifyMgrInfo* info = getMusicInfo(musicId);
-    return info ? info->MusicType : 0;
-}
+int MusicClassifyMgr::getMusicType(int musicId) const { return fieldOf(musicId, &MusicClassifyMgrInfo::MusicType, 0); }
 
 // ---- The whole catalogue
 

@@ -82,6 +82,9 @@ private:
     ~MusicClassifyMgr() = default;
     // The loved list's items as their texts were stored, empty ones dropped.
     std::vector<std::string> lovedItems() const;
+    // The field of the first record of that MusicID, or `none`.
+    template <typename Field>
+    Field fieldOf(int musicId, Field MusicClassifyMgrInfo::*field, Field none) const;
 
     std::vector<MusicClassifyMgrInfo> records_;
 };
