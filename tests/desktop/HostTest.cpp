@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 
 #include <json/reader.h>
@@ -177,10 +179,12 @@ TEST_F(HostTest, StartsALevelOrAChartRunThroughTheLoadingScene) {
 }
 
 // Needs the run's end (the results screen opened by the song-level play layer); enable it when
-// that lands. Level 1 under autoplay: every note that needs a touch is perfect.
+// that lands. Level 1 under autoplay, collisions on: the totals once, all judgements perfect.
 TEST_F(HostTest, DISABLED_PrintsTheRunsTotalsWhenTheResultsOpen) {
     HostRun r = run(own() + "--seconds 90 --level 1 --autoplay");
-    EXPECT_NE(r.output.find(" cool 0 pass 0 miss 0 progress 100"), std::string::npos) << r.output;
+    const std::regex totals("results perfect [1-9][0-9]* cool 0 pass 0 miss 0 progress [0-9]+\\n");
+    EXPECT_EQ(std::distance(std::sregex_iterator(r.output.begin(), r.output.end(), totals), std::sregex_iterator()), 1)
+        << r.output;
     EXPECT_GT(stampOf(r.output, "results perfect "), 3) << r.output;
 }
 
