@@ -308,6 +308,21 @@ TEST_F(GameLoadingSceneTest, ARoleOutsideTheTableLoadsTheFirstPetsSheet) {
     EXPECT_TRUE(log.contains("role id 0 is outside"));
 }
 
+TEST_F(GameLoadingSceneTest, ThePictureShowsATipAndLevel2sCredit) {
+    for (int index : {1, 2}) {  // levels 1 and 2 of the menu's order
+        SCOPED_TRACE(index);
+        freshCase();
+        UserData::getInstance()->setUserMusicID(index);
+        eng::UserDefault::getInstance()->setBoolForKey("isTutorial", true);
+        runScene(GameLoadingScene::createScene(false, false));
+        auto* tips = findWidget<eng::ui::Text>("TipsText");
+        ASSERT_NE(tips, nullptr);
+        EXPECT_EQ(tips->getString().rfind("Tip ", 0), 0u) << tips->getString();
+        EXPECT_EQ(GameHelper::getChild(runningScene(), "aurhorized_ydw")->isVisible(), index == 2);
+        EXPECT_FALSE(GameHelper::getChild(runningScene(), "aurhorized_yx")->isVisible());
+    }
+}
+
 TEST_F(GameLoadingSceneTest, ThePerformanceNoticeStartsTheLoadingFromItsButton) {
     start({true, 1});
     loading->stopAllActions();  // the loading waits for the notice
