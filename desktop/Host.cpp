@@ -12,6 +12,10 @@
 #include <typeinfo>
 
 #include "core/app/AppDelegate.h"
+#include "core/save/UserData.h"
+#include "core/ui/GameHelper.h"
+#include "core/ui/SceneTags.h"
+#include "dialogs/GameOverUI.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/input/Event.h"
@@ -20,10 +24,12 @@
 #include "engine/nodes/Transition.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "run/GameLoadingScene.h"
 
 namespace host {
 namespace {
@@ -79,8 +85,9 @@ std::string withSlash(std::string dir) {
 
 // The options that take a value; any other word but --help is unknown.
 bool takesValue(const std::string& option) {
-    static const char* const kOptions[] = {"--assets", "--writable", "--seconds", "--until", "--script",
-                                           "--screenshot", "--frame", "--language", "--seed"};
+    static const char* const kOptions[] = {"--assets",     "--writable", "--seconds",  "--until",
+                                           "--script",     "--screenshot", "--frame",  "--language",
+                                           "--seed",       "--level",    "--song",     "--variant"};
     for (const char* known : kOptions) {
         if (option == known) return true;
     }
@@ -163,7 +170,9 @@ public:
             director->mainLoop(static_cast<float>(kFrame));
             ++frame_;
             eng::Clock::advance(kFrame);
+            if (frame_ == 1) startRun();
             reportScene(director->getRunningScene());
+            reportResults(director->getRunningScene());
             if (!options_.untilScene.empty() && lastName_ == options_.untilScene) {
                 reached = true;
                 break;
@@ -199,6 +208,43 @@ private:
         eng::Device::setCurrentLanguage(options_.language == "zh"   ? eng::LanguageType::Chinese
                                         : options_.language == "en" ? eng::LanguageType::English
                                                                     : eng::LanguageType::Other);
+    }
+
+    bool startsRun() const { return options_.levelIndex >= 0 || options_.songId >= 0; }
+
+    // What role selection does before it opens the loading scene, for a player who has done
+    // the tutorials.
+    void startRun() {
+        UserData* user = UserData::getInstance();
+        user->setIsTest(options_.autoplay);
+        if (!startsRun()) return;
+        auto* settings = eng::UserDefault::getInstance();
+        settings->setBoolForKey("isTutorial", true);
+        settings->setBoolForKey("isFinishSOSTutorial", true);
+        if (options_.songId >= 0) {
+            user->playMode = 2;
+            user->librarySongId = options_.songId;
+            user->chartVariant = options_.chartVariant;
+        } else {
+            user->playMode = 1;
+            user->setUserMusicID(options_.levelIndex);
+        }
+        eng::Director::getInstance()->replaceScene(GameLoadingScene::createScene(false, false));
+    }
+
+    // The run's totals once, when its results screen opens.
+    void reportResults(eng::Scene* scene) {
+        GameOverUI* results = nullptr;
+        if (scene && scene->getTag() == kRunSceneTag) {
+            results = dynamic_cast<GameOverUI*>(scene->getChildByTag(kGameOverUITag));
+        }
+        if (results && results != lastResults_) {
+            const RunTally& tally = results->tally();
+            out_ << stamp() << "results perfect " << tally.perfectCount << " cool " << tally.coolCount << " pass "
+                 << tally.passCount << " miss " << tally.missCount << " progress " << tally.progressPercent
+                 << std::endl;
+        }
+        lastResults_ = results;
     }
 
     std::string stamp() const {
@@ -292,6 +338,7 @@ private:
     std::ostream& out_;
     long frame_ = 0;
     std::string lastName_;
+    const GameOverUI* lastResults_ = nullptr;  // non-owning: only compared, never used
     eng::Vec2 lastTouch_;
 };
 
@@ -320,6 +367,11 @@ std::string usage() {
            "                       width scaled to W; screenshots are W x H pixels\n"
            "  --language L         en, zh or other (default en)\n"
            "  --seed N             seed the game's random source (default: from the system)\n"
+           "  --level N            start song level N of the menu's level order (0..24; 1 is level 1)\n"
+           "                       through the loading scene, the tutorial marked done\n"
+           "  --song ID            start catalogue song ID in chart mode (csv/MusicClassify.csv)\n"
+           "  --variant V          the song's chart, 1..3 (default 1; with --song)\n"
+           "  --autoplay           the notes are hit by themselves (the game's test switch)\n"
            "  --help               this text\n";
 }
 
@@ -327,11 +379,16 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
     help = false;
     std::vector<ScriptStep> shots;
     bool customAssets = false;
+    bool variantGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             help = true;
             return true;
+        }
+        if (arg == "--autoplay") {
+            options.autoplay = true;
+            continue;
         }
         if (!takesValue(arg)) {
             error = (arg.rfind("-", 0) == 0 ? "unknown option \"" : "unknown argument \"") + arg + "\"";
@@ -410,10 +467,30 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
             }
             options.seeded = true;
             options.seed = static_cast<uint32_t>(number);
+        } else if (arg == "--level" || arg == "--song" || arg == "--variant") {
+            const int low = arg == "--level" ? 0 : 1;
+            const int high = arg == "--level" ? GameHelper::kLevelCount - 1 : arg == "--variant" ? 3 : 100000;
+            const std::string expected = "a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+            if (!readNumberOption(arg, value, number, expected, error)) return false;
+            if (number < low || number > high || number != std::floor(number)) {
+                error = arg + " takes " + expected + ", not \"" + value + "\"";
+                return false;
+            }
+            int& field = arg == "--level" ? options.levelIndex : arg == "--song" ? options.songId : options.chartVariant;
+            field = static_cast<int>(number);
+            variantGiven = variantGiven || arg == "--variant";
         } else {
             error = "unknown option \"" + arg + "\"";
             return false;
         }
+    }
+    if (options.levelIndex >= 0 && options.songId >= 0) {
+        error = "--level and --song each start a run: give one of them";
+        return false;
+    }
+    if (variantGiven && options.songId < 0) {
+        error = "--variant chooses the chart of --song: give --song too";
+        return false;
     }
     for (const ScriptStep& shot : shots) options.script.steps.push_back(shot);
     std::stable_sort(options.script.steps.begin(), options.script.steps.end(),

@@ -23,6 +23,12 @@ struct Options {
     std::string language = "en";                 // en, zh, other
     bool seeded = false;
     uint32_t seed = 0;
+    // Straight into a run through the loading scene, the tutorial marked done: a song level by
+    // its index in the menu's level order, or a catalogue song and its chart variant.
+    int levelIndex = -1;  // -1: none
+    int songId = -1;      // -1: none
+    int chartVariant = 1;
+    bool autoplay = false;  // UserData::isTest: the note track hits every note itself
 };
 
 // Command line to options; false with a message for bad usage. `help` asks for the usage text.

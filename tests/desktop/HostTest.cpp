@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 
 #include <json/reader.h>
@@ -154,6 +156,38 @@ TEST_F(HostTest, WritableDirectoryDefaultsToTheUsersDataFolder) {
     EXPECT_EQ(settings["IN_GAME_NUMS"].asInt(), 2) << text;  // two launches counted
 }
 
+TEST_F(HostTest, StartsALevelOrAChartRunThroughTheLoadingScene) {
+    struct Case {
+        std::string arguments;
+        std::string layer;
+        double handOver;  // the loading scene hands over 3 s after it starts (a chart run a frame later)
+    } cases[] = {
+        {"--level 1 --autoplay", "scene GameMapsLayer\n", 3.033},
+        {"--song 1 --variant 2", "scene GameMapsLayer2", 3.050},
+        {"--song 2", "scene GameMapsLayer2", 3.050},
+    };
+    for (const Case& c : cases) {
+        HostRun r = run(own() + "--seconds 4 " + c.arguments);
+        ASSERT_EQ(r.code, 0) << r.output;
+        EXPECT_NEAR(stampOf(r.output, "scene GameLoadingScene"), 0.033, 1e-3) << c.arguments << "\n" << r.output;
+        EXPECT_NEAR(stampOf(r.output, c.layer), c.handOver, 1e-3) << c.arguments << "\n" << r.output;
+        EXPECT_EQ(r.output.find("GameHeadphoneLayer"), std::string::npos) << "no boot screens";
+    }
+    // A level without level files goes home: index 0 of the level order is level 7.
+    HostRun home = run(own() + "--seconds 6 --level 0");
+    EXPECT_GT(stampOf(home.output, "scene GameMenuScene"), 5) << home.output;
+}
+
+// Needs the run's end (the results screen opened by the song-level play layer); enable it when
+// that lands. Level 1 under autoplay, collisions on: the totals once, all judgements perfect.
+TEST_F(HostTest, DISABLED_PrintsTheRunsTotalsWhenTheResultsOpen) {
+    HostRun r = run(own() + "--seconds 90 --level 1 --autoplay");
+    const std::regex totals("results perfect [1-9][0-9]* cool 0 pass 0 miss 0 progress [0-9]+\\n");
+    EXPECT_EQ(std::distance(std::sregex_iterator(r.output.begin(), r.output.end(), totals), std::sregex_iterator()), 1)
+        << r.output;
+    EXPECT_GT(stampOf(r.output, "results perfect "), 3) << r.output;
+}
+
 TEST_F(HostTest, BadUsageAndUnreachedGoalsFail) {
     writeWritable("bad.txt", "at 1 tap 5 5\nat two tap 1 1\n");
     writeWritable("inf.txt", "at inf tap 5 5\n");
@@ -191,6 +225,13 @@ TEST_F(HostTest, BadUsageAndUnreachedGoalsFail) {
         {own() + "--seconds 1 --script '" + writableDir() + "late.txt'", 1, "not reached: the step at 3 s (script line 2)"},
         {own() + "--seconds 1 --screenshot 2:late.png", 1, "not reached: the step at 2 s"},
         {own() + "--seconds 0.5 --until GameStartLayer", 1, "scene GameStartLayer not reached within 0.5 s"},
+        {"--level 25", 2, "--level takes a whole number from 0 to 24, not \"25\""},
+        {"--level 1.5", 2, "--level takes a whole number from 0 to 24"},
+        {"--song x", 2, "--song takes a whole number from 1"},
+        {"--song 1 --variant 4", 2, "--variant takes a whole number from 1 to 3"},
+        {"--variant 2", 2, "--variant chooses the chart of --song: give --song too"},
+        {"--level 1 --song 1", 2, "--level and --song each start a run: give one of them"},
+        {"--autoplay --help", 0, "--autoplay"},
         {"--help", 0, "usage: blenvik"},
     };
     for (const Case& c : cases) {

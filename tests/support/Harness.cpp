@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "chartmode/MusicClassifyMgr.h"
 #include "core/app/AppDelegate.h"
 #include "core/app/Framework.h"
 #include "core/media/GameGirlAnimation.h"
@@ -86,6 +87,7 @@ void resetProcessState() {
     ChannelMgr::destroyInstance();
     __Framework::destroyInstance();
     obstacleVertexMgr::destroyInstance();
+    MusicClassifyMgr::destroyInstance();
     ObbProgress::mSpeed = ObbProgress::mObbSize = ObbProgress::mCurDownSize = 0;
     ObbProgress::mUnzipPercent = 0;
 
