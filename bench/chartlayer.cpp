@@ -45,8 +45,8 @@ Run buildRun(int count) {
     auto* director = eng::Director::getInstance();
     director->setFrameSize(1136, 640);
     director->setDesignResolutionSize(1136, 640, eng::ResolutionPolicy::FIXED_WIDTH);
-    for (const char* sheet : {"res/image/barrier", "res/image/ground", "res/gaming/ui/gameRunning",
-                              "res/image/note"}) {
+    for (const char* sheet : {"res/image/barrier", "res/image/ground", "res/gaming/ui/running",
+                              "res/gaming/ui/groundbg", "res/image/note"}) {
         eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(sheet) + ".plist");
     }
 

@@ -82,7 +82,8 @@ GameMapsLayer* startBusyRun() {
     data->setIsTest(true);
     auto* frames = eng::SpriteFrameCache::getInstance();
     for (const char* sheet : {"res/image/note.plist", "res/image/ground.plist", "res/image/barrier.plist",
-                              "res/image/ornament_1.plist", "res/gaming/ui/gameRunning.plist"}) {
+                              "res/image/ornament_1.plist", "res/gaming/ui/running.plist",
+                              "res/gaming/ui/groundbg.plist"}) {
         frames->addSpriteFramesWithFile(sheet);
     }
     loadLevelAnimations(1, data->getUserRoleID());

@@ -36,8 +36,8 @@ protected:
 
     void SetUp() override {
         ChartTest::SetUp();
-        for (const char* sheet : {"res/image/barrier", "res/image/ground", "res/gaming/ui/gameRunning",
-                                  "res/image/note", "res/gaming/ui/roleDeath"}) {
+        for (const char* sheet : {"res/image/barrier", "res/image/ground", "res/gaming/ui/running",
+                                  "res/gaming/ui/groundbg", "res/image/note", "res/gaming/ui/roleDeath"}) {
             eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(sheet) + ".plist");
         }
         UserData::getInstance()->chartMusicPath = kSong;

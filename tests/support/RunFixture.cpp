@@ -20,7 +20,8 @@ namespace testing_support {
 void loadRunAssets(int levelId) {
     auto* frames = eng::SpriteFrameCache::getInstance();
     for (const char* sheet : {"res/image/note.plist", "res/image/ground.plist", "res/image/barrier.plist",
-                              "res/gaming/ui/gameRunning.plist", "res/gaming/ui/roleDeath.plist"}) {
+                              "res/gaming/ui/running.plist", "res/gaming/ui/groundbg.plist",
+                              "res/gaming/ui/roleDeath.plist"}) {
         frames->addSpriteFramesWithFile(sheet);
     }
     if (levelId == 1) frames->addSpriteFramesWithFile("res/image/ornament_1.plist");
