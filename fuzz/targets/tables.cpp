@@ -1,6 +1,7 @@
 // The game's CSV tables, each read by its own manager: the input's first part names the table,
 // the second is its text (enciphered here for the tables shipped enciphered, so that the rows
 // are reached; the cipher itself has its own target).
+#include "chartmode/MusicClassifyMgr.h"
 #include "core/data/EncryptUtil.h"
 #include "core/media/SoundMgr.h"
 #include "core/media/TexturesMgr.h"
@@ -45,8 +46,14 @@ BLENVIK_FUZZ_TARGET(tables) {
             PurchaseMgr::getInstance()->getProducts();
         } else if (name == "DailyTasks.csv") {
             DailyTaskTable::getInstance()->getRow(std::to_string(id));
+        } else if (name == "MusicClassify.csv") {
+            auto* songs = MusicClassifyMgr::getInstance();
+            songs->getMusicInfo(id);
+            songs->getNameExpand(id);
+            songs->getMusicListByLevelID(id);
         }
     }
     if (name == "channel.csv") ChannelMgr::getInstance()->getChannel();
     if (name == "lb.csv") LBMgr::getInstance()->getLeaderboards();
+    if (name == "MusicClassify.csv") MusicClassifyMgr::getInstance()->getIntegralMusicList();
 }
