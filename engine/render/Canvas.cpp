@@ -524,20 +524,10 @@ bool allOpaque(const unsigned char* pixels, int count) {
 }
 
 // Words put "over" an opaque span, every pixel blended as overOpaque blends it (an opaque word
-// gives itself, a see-through one leaves the pixel), four pixels a step in 16-bit arithmetic,
-// which compilers turn into vector multiplies, without a branch per pixel.
+// gives itself, a see-through one leaves the pixel), without a branch a pixel. (Compilers'
+// vectors of this, bytes widened to 16 bits, ran a few times slower than the two-lane words.)
 void overOpaqueSpan(unsigned char* target, const uint32_t* words, int count) {
-    auto* __restrict d = target;
-    const auto* __restrict s = reinterpret_cast<const unsigned char*>(words);
-    const size_t whole = static_cast<size_t>(count) / 4 * 16;
-    for (size_t i = 0; i < whole; i += 16) {
-        for (size_t j = 0; j < 16; ++j) {
-            const unsigned a = s[i + (j | 3)];
-            auto v = static_cast<uint16_t>(s[i + j] * a + d[i + j] * (255 - a) + 128);
-            d[i + j] = (j & 3) == 3 ? 255 : static_cast<uint8_t>((v + (v >> 8)) >> 8);
-        }
-    }
-    for (int x = static_cast<int>(whole / 4); x < count; ++x) {
+    for (int x = 0; x < count; ++x) {
         uint32_t below;
         std::memcpy(&below, target + x * 4, 4);
         below = overOpaque(words[x], alphaOf(words[x]), below);
