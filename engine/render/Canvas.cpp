@@ -105,6 +105,19 @@ inline int opaqueRun(const unsigned char* pixels, int count) {
     return n;
 }
 
+// Likewise the see-through ones (a label's bitmap is mostly these).
+inline int clearRun(const unsigned char* pixels, int count) {
+    const uint64_t opaque = uint64_t(pack(0, 0, 0, 255)) * 0x100000001u;
+    int n = 0;
+    for (uint64_t a, b; n + 4 <= count; n += 4) {
+        std::memcpy(&a, pixels + n * 4, 8);
+        std::memcpy(&b, pixels + n * 4 + 8, 8);
+        if (((a | b) & opaque) != 0) break;
+    }
+    while (n < count && pixels[n * 4 + 3] == 0) ++n;
+    return n;
+}
+
 // A quad's pixels in its local space, as the per-pixel tests take them: the pixel's centre
 // through the inverse transform, covered when inside the local rectangle.
 struct QuadMap {
@@ -407,6 +420,11 @@ void imageSpan(unsigned char* target, int begin, int end, int row, const TexelWa
         for (int x = 0, count = to - from; x < count;) {
             int run = x + opaqueRun(source + x * 4, count - x);
             if (run > x) std::memcpy(out + x * 4, source + x * 4, static_cast<size_t>(run - x) * 4);
+            int clear = run + clearRun(source + run * 4, count - run);  // leave their pixels alone
+            if (clear > run) {
+                x = clear;
+                continue;
+            }
             if (run < count) shade<false, Mode>(out + run * 4, source + run * 4, tint);
             x = run + 1;
         }
@@ -549,6 +567,11 @@ void shadeOver(unsigned char* target, const uint32_t* words, const uint32_t* tex
     for (int x = 0; x < count;) {
         int run = x + opaqueRun(bytes + x * 4, count - x);
         if (run > x) std::memcpy(target + x * 4, words + x, static_cast<size_t>(run - x) * 4);
+        int clear = run + clearRun(reinterpret_cast<const unsigned char*>(texels + run), count - run);
+        if (clear > run) {  // see-through texels, which leave their pixels alone
+            x = clear;
+            continue;
+        }
         if (run < count) {
             unsigned char* p = target + run * 4;
             uint32_t word = words[run], below;
