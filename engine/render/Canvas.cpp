@@ -92,6 +92,32 @@ inline uint32_t overOpaque(uint32_t source, uint32_t alpha, uint32_t below) {
     return lanes(source, below) | (lanes(source >> 8, below >> 8) << 8);
 }
 
+// How many pixels from `pixels` on, up to `count`, are opaque: four at a time while they are.
+inline int opaqueRun(const unsigned char* pixels, int count) {
+    const uint64_t opaque = uint64_t(pack(0, 0, 0, 255)) * 0x100000001u;  // in both words
+    int n = 0;
+    for (uint64_t a, b; n + 4 <= count; n += 4) {
+        std::memcpy(&a, pixels + n * 4, 8);
+        std::memcpy(&b, pixels + n * 4 + 8, 8);
+        if ((a & b & opaque) != opaque) break;
+    }
+    while (n < count && pixels[n * 4 + 3] == 255) ++n;
+    return n;
+}
+
+// Likewise the see-through ones (a label's bitmap is mostly these).
+inline int clearRun(const unsigned char* pixels, int count) {
+    const uint64_t opaque = uint64_t(pack(0, 0, 0, 255)) * 0x100000001u;
+    int n = 0;
+    for (uint64_t a, b; n + 4 <= count; n += 4) {
+        std::memcpy(&a, pixels + n * 4, 8);
+        std::memcpy(&b, pixels + n * 4 + 8, 8);
+        if (((a | b) & opaque) != 0) break;
+    }
+    while (n < count && pixels[n * 4 + 3] == 0) ++n;
+    return n;
+}
+
 // A quad's pixels in its local space, as the per-pixel tests take them: the pixel's centre
 // through the inverse transform, covered when inside the local rectangle.
 struct QuadMap {
@@ -392,9 +418,13 @@ void imageSpan(unsigned char* target, int begin, int end, int row, const TexelWa
         const unsigned char* source = line + (first + (from - begin)) * 4;  // the texel of pixel `from`
         unsigned char* out = target + from * 4;
         for (int x = 0, count = to - from; x < count;) {
-            int run = x;
-            while (run < count && source[run * 4 + 3] == 255) ++run;
-            std::memcpy(out + x * 4, source + x * 4, static_cast<size_t>(run - x) * 4);
+            int run = x + opaqueRun(source + x * 4, count - x);
+            if (run > x) std::memcpy(out + x * 4, source + x * 4, static_cast<size_t>(run - x) * 4);
+            int clear = run + clearRun(source + run * 4, count - run);  // leave their pixels alone
+            if (clear > run) {
+                x = clear;
+                continue;
+            }
             if (run < count) shade<false, Mode>(out + run * 4, source + run * 4, tint);
             x = run + 1;
         }
@@ -435,10 +465,150 @@ void imageSpan(unsigned char* target, int begin, int end, int row, const TexelWa
     }
 }
 
+// The texels of a span in order, one word a pixel, as imageSpan walks them; 0 (see-through)
+// where a pixel maps outside the image.
+template <Walk How>
+void gatherSpan(uint32_t* out, int begin, int end, int row, const TexelWalk& walk, const Image& image, int64_t fx,
+                int64_t fy, const int32_t* columns) {
+    const unsigned char* pixels = image.getData();
+    const uint32_t width = static_cast<uint32_t>(image.getWidth()), height = static_cast<uint32_t>(image.getHeight());
+    const size_t stride = static_cast<size_t>(width) * 4;
+    const unsigned char* line = How != Walk::Any ? pixels + static_cast<size_t>(fy >> 32) * stride : nullptr;
+    auto put = [&](int x, const unsigned char* texel) { std::memcpy(out + (x - begin), texel, 4); };
+    if (How == Walk::Columns) {
+        for (int x = begin; x < end; ++x) {
+            auto ix = static_cast<uint32_t>(columns[x]);
+            if (ix < width) put(x, line + ix * 4); else out[x - begin] = 0;
+        }
+        return;
+    }
+    if (How == Walk::Whole) {
+        const int64_t step = walk.stepX >> 32;
+        int64_t ix = fx >> 32;
+        if (step == 1 && ix >= 0 && ix + (end - begin) <= int64_t(width)) {
+            std::memcpy(out, line + ix * 4, static_cast<size_t>(end - begin) * 4);
+            return;
+        }
+        for (int x = begin; x < end; ++x, ix += step) {
+            if (static_cast<uint64_t>(ix) < width) put(x, line + ix * 4); else out[x - begin] = 0;
+        }
+        return;
+    }
+    const int64_t stepX = walk.stepX, stepY = walk.stepY;
+    for (int x = begin; x < end; ++x, fx += stepX, fy += How == Walk::Any ? stepY : 0) {
+        out[x - begin] = 0;
+        if (walk.nearEdge(fx) || (How == Walk::Any && walk.nearEdge(fy))) {
+            Texel t = walk.exact(x, row);
+            if (static_cast<uint32_t>(t.x) < width && static_cast<uint32_t>(t.y) < height) {
+                put(x, pixels + t.y * stride + t.x * 4);
+            }
+        } else if (How == Walk::Row) {
+            auto ix = static_cast<uint32_t>(fx >> 32);
+            if (ix < width) put(x, line + ix * 4);
+        } else {
+            auto ix = static_cast<uint32_t>(fx >> 32), iy = static_cast<uint32_t>(fy >> 32);
+            if (ix < width && iy < height) put(x, pixels + iy * stride + ix * 4);
+        }
+    }
+}
+
+// Every byte times its channel's tint byte, rounded as div255 does, sixteen bytes (four
+// pixels) a step in 16-bit arithmetic, which compilers turn into vector multiplies. `count`
+// pixels, rounded up to four: both buffers have room for it.
+void tintWords(uint32_t* out, const uint32_t* in, size_t count, const uint8_t (&tint)[16]) {
+    auto* __restrict o = reinterpret_cast<unsigned char*>(out);
+    const auto* __restrict s = reinterpret_cast<const unsigned char*>(in);
+    uint8_t t[16];
+    std::memcpy(t, tint, 16);
+    for (size_t i = 0, bytes = (count + 3) / 4 * 16; i < bytes; i += 16) {
+        for (size_t j = 0; j < 16; ++j) {
+            auto v = static_cast<uint16_t>(s[i + j] * t[j] + 128);
+            o[i + j] = static_cast<uint8_t>((v + (v >> 8)) >> 8);
+        }
+    }
+}
+
+inline uint32_t alphaOf(uint32_t word) {
+    uint8_t c[4];
+    std::memcpy(c, &word, 4);
+    return c[3];
+}
+
+// Whether every pixel of a span is opaque, the screen's usual state.
+bool allOpaque(const unsigned char* pixels, int count) {
+    unsigned char alpha = 255;
+    for (int x = 0; x < count; ++x) alpha &= pixels[x * 4 + 3];
+    return alpha == 255;
+}
+
+// Words put "over" an opaque span, every pixel blended as overOpaque blends it (an opaque word
+// gives itself, a see-through one leaves the pixel), without a branch a pixel. (Compilers'
+// vectors of this, bytes widened to 16 bits, ran a few times slower than the two-lane words.)
+void overOpaqueSpan(unsigned char* target, const uint32_t* words, int count) {
+    for (int x = 0; x < count; ++x) {
+        uint32_t below;
+        std::memcpy(&below, target + x * 4, 4);
+        below = overOpaque(words[x], alphaOf(words[x]), below);
+        std::memcpy(target + x * 4, &below, 4);
+    }
+}
+
+// Tinted texel words put on a span "over", as shade<true, Normal> puts them: opaque runs
+// copied whole, the rest blended. `texels`: the words before the tint, whose see-through
+// ones leave a pixel that is not opaque alone.
+// `translucent`: no word is opaque (a faded tint), so an opaque span blends them all at once.
+void shadeOver(unsigned char* target, const uint32_t* words, const uint32_t* texels, int count, bool translucent) {
+    if (translucent && allOpaque(target, count)) {
+        overOpaqueSpan(target, words, count);
+        return;
+    }
+    const uint32_t opaque = pack(0, 0, 0, 255);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(words);
+    for (int x = 0; x < count;) {
+        int run = x + opaqueRun(bytes + x * 4, count - x);
+        if (run > x) std::memcpy(target + x * 4, words + x, static_cast<size_t>(run - x) * 4);
+        int clear = run + clearRun(reinterpret_cast<const unsigned char*>(texels + run), count - run);
+        if (clear > run) {  // see-through texels, which leave their pixels alone
+            x = clear;
+            continue;
+        }
+        if (run < count) {
+            unsigned char* p = target + run * 4;
+            uint32_t word = words[run], below;
+            std::memcpy(&below, p, 4);
+            if ((below & opaque) == opaque) {  // a see-through word leaves it as it is
+                below = overOpaque(word, alphaOf(word), below);
+                std::memcpy(p, &below, 4);
+            } else if (alphaOf(texels[run]) != 0) {
+                uint8_t c[4];
+                std::memcpy(c, &word, 4);
+                blendInto(p, c[0], c[1], c[2], c[3], BlendMode::Normal);
+            }
+        }
+        x = run + 1;
+    }
+}
+
+// Where a tinted span drawn "over" gathers its texels and tints them, and the tint four
+// times over (one byte a channel, four pixels).
+struct TintedSpan {
+    uint8_t tint[16];
+    uint32_t* texels;
+    uint32_t* tinted;
+};
+
 template <Walk How>
 void imageSpanTinted(unsigned char* target, int begin, int end, int row, const TexelWalk& walk, const Image& image,
-                     const TintTable* tint, BlendMode blend, int64_t fx, int64_t fy, const int32_t* columns) {
+                     const TintTable* tint, BlendMode blend, int64_t fx, int64_t fy, const int32_t* columns,
+                     const TintedSpan* over) {
     using B = BlendMode;
+    if (over && blend == B::Normal) {
+        const int count = end - begin;
+        gatherSpan<How>(over->texels, begin, end, row, walk, image, fx, fy, columns);
+        tintWords(over->tinted, over->texels, static_cast<size_t>(count), over->tint);
+        shadeOver(target + begin * 4, over->tinted, over->texels, count, over->tint[3] != 255);
+        return;
+    }
     if (blend == B::Additive) {
         tint ? imageSpan<true, B::Additive, How>(target, begin, end, row, walk, image, tint, fx, fy, columns)
              : imageSpan<false, B::Additive, How>(target, begin, end, row, walk, image, tint, fx, fy, columns);
@@ -451,22 +621,22 @@ void imageSpanTinted(unsigned char* target, int begin, int end, int row, const T
 // The span of one row without a mask, with the loop that fits it. `tint`: null for white;
 // `columns`: null, or the texel column of every canvas column of the quad.
 void drawImageRow(unsigned char* target, int begin, int end, int row, const TexelWalk& walk, const Image& image,
-                  const TintTable* tint, BlendMode blend, const int32_t* columns) {
+                  const TintTable* tint, BlendMode blend, const int32_t* columns, const TintedSpan* over) {
     int64_t fx, fy;
     walk.start(begin, row, fx, fy);
     if (!walk.rowFixed) {
-        imageSpanTinted<Walk::Any>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns);
+        imageSpanTinted<Walk::Any>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns, over);
         return;
     }
     int64_t line = walk.nearEdge(fy) ? walk.exact(begin, row).y : fy >> 32;
     if (line < 0 || line >= image.getHeight()) return;  // a row outside the image
     fy = line * (int64_t(1) << 32);
     if (static_cast<uint32_t>(walk.stepX) == 0 && !walk.nearEdge(fx)) {
-        imageSpanTinted<Walk::Whole>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns);
+        imageSpanTinted<Walk::Whole>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns, over);
     } else if (columns) {
-        imageSpanTinted<Walk::Columns>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns);
+        imageSpanTinted<Walk::Columns>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns, over);
     } else {
-        imageSpanTinted<Walk::Row>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns);
+        imageSpanTinted<Walk::Row>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns, over);
     }
 }
 
@@ -476,12 +646,25 @@ Canvas::Canvas(Image* target) : target_(target) {
     target_->retain();
 }
 
+Canvas::Canvas(Image* target, const Color4B& background)
+    : target_(target), unpainted_(true), background_(Image::pixelWord(background)) {
+    target_->retain();
+}
+
 Canvas::~Canvas() {
+    paintBackground();
     target_->release();
 }
 
 void Canvas::clear(const Color4B& color) {
+    unpainted_ = false;
     target_->fill(color);
+}
+
+void Canvas::paintBackground() {
+    if (!unpainted_) return;
+    unpainted_ = false;
+    Image::fillPixels(target_->getData(), target_->getDataLen() / 4, background_);
 }
 
 Canvas::Bounds Canvas::boundsOf(const AffineTransform& toCanvas, const Rect& local) const {
@@ -544,6 +727,22 @@ void Canvas::fillRect(const AffineTransform& toCanvas, const Rect& local, const 
     const uint8_t r = toByte(color.r), g = toByte(color.g), bl = toByte(color.b), a = toByte(color.a);
     const bool solid = blend == BlendMode::Normal && color.a >= 1 && !mask && !writingStencil_;
     const uint32_t word = pack(r, g, bl, 255), opaque = pack(0, 0, 0, 255);
+    if (unpainted_ && solid && masks_.empty()) {
+        // The first drawing: each row is the background around the fill's span.
+        const auto width = static_cast<size_t>(getWidth());
+        for (int row = 0; row < getHeight(); ++row) {
+            int begin = 0, end = 0;
+            if (row >= b.y0 && row < b.y1) quad.span(row, b.x0, b.x1, begin, end);
+            if (begin >= end) begin = end = 0;
+            unsigned char* target = targetRow(row);
+            Image::fillPixels(target, static_cast<size_t>(begin), background_);
+            Image::fillPixels(target + begin * 4, static_cast<size_t>(end - begin), word);
+            Image::fillPixels(target + end * 4, width - static_cast<size_t>(end), background_);
+        }
+        unpainted_ = false;
+        return;
+    }
+    paintBackground();
     for (int row = b.y0; row < b.y1; ++row) {
         int begin, end;
         quad.span(row, b.x0, b.x1, begin, end);
@@ -579,6 +778,7 @@ void Canvas::drawImage(const AffineTransform& toCanvas, const Rect& local, const
                        bool rotated, const Color4F& tint, BlendMode blend, bool flipX, bool flipY,
                        const LocalMask& mask) {
     if (local.size.width <= 0 || local.size.height <= 0 || image.isEmpty()) return;
+    paintBackground();
     QuadMap quad(toCanvas, local, getWidth(), getHeight());
     TexelMap texels{local.getMinX(), local.getMaxY(), 1.0f / local.size.width, 1.0f / local.size.height,
                     source, rotated, flipX, flipY};
@@ -586,8 +786,17 @@ void Canvas::drawImage(const AffineTransform& toCanvas, const Rect& local, const
     Bounds b = boundsOf(toCanvas, local);
     const uint32_t tintBytes[4] = {toByte(tint.r), toByte(tint.g), toByte(tint.b), toByte(tint.a)};
     std::optional<TintTable> tintTable;
+    std::optional<TintedSpan> over;
     if (tintBytes[0] != 255 || tintBytes[1] != 255 || tintBytes[2] != 255 || tintBytes[3] != 255) {
-        tintTable.emplace(tintBytes);
+        if (blend == BlendMode::Additive) {
+            tintTable.emplace(tintBytes);
+        } else {
+            const size_t room = static_cast<size_t>(getWidth()) + 4;  // a span rounded up to four pixels
+            if (texels_.size() < room) texels_.resize(room), tinted_.resize(room);
+            over.emplace();
+            for (int i = 0; i < 16; ++i) over->tint[i] = static_cast<uint8_t>(tintBytes[i % 4]);
+            over->texels = texels_.data(), over->tinted = tinted_.data();
+        }
     }
     const float ta = tint.a / 255.0f;
     const int32_t* columns = nullptr;  // indexed by canvas x
@@ -608,7 +817,8 @@ void Canvas::drawImage(const AffineTransform& toCanvas, const Rect& local, const
         if (begin >= end) continue;
         const uint8_t* stencil = maskRow(row);
         if (!mask && !writingStencil_ && !stencil) {
-            drawImageRow(targetRow(row), begin, end, row, walk, image, tintTable ? &*tintTable : nullptr, blend, columns);
+            drawImageRow(targetRow(row), begin, end, row, walk, image, tintTable ? &*tintTable : nullptr, blend, columns,
+                         over ? &*over : nullptr);
             continue;
         }
         // Masked or marking a stencil: pixel by pixel.
@@ -634,6 +844,7 @@ void Canvas::drawImage(const AffineTransform& toCanvas, const Rect& local, const
 void Canvas::fillTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4F& color, BlendMode blend) {
     float area = (b - a).cross(c - a);
     if (area == 0) return;
+    paintBackground();
     int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
     int x1 = std::min(getWidth(), static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))) + 1);
     int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));

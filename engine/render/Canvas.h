@@ -22,11 +22,18 @@ public:
     using LocalMask = std::function<bool(const Vec2& local)>;
 
     explicit Canvas(Image* target);
+    // A target whose pixels are not written yet (Image::initUnpainted): they become
+    // `background` before the first drawing, except that an opaque fill drawn first paints
+    // its own pixels straight in, so a screen under a full-screen colour layer is filled once.
+    Canvas(Image* target, const Color4B& background);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    Image* getTarget() const { return target_; }
+    Image* getTarget() {
+        paintBackground();
+        return target_;
+    }
     int getWidth() const { return target_->getWidth(); }
     int getHeight() const { return target_->getHeight(); }
     void clear(const Color4B& color);
@@ -66,6 +73,7 @@ private:
     bool allowed(int x, int row) const;
     const uint8_t* maskRow(int row) const;  // null without a mask
     unsigned char* targetRow(int row);
+    void paintBackground();  // the background, if the target is still unpainted
     // One pixel that passed `allowed`: painted, or marked while writing a stencil.
     void plot(int x, int row, const Color4F& color, BlendMode blend);
     void mark(int x, int row, float alpha);
@@ -75,6 +83,9 @@ private:
     std::vector<std::vector<uint8_t>> masks_;  // each already limited by the one below
     std::vector<uint8_t> writing_;
     std::vector<int32_t> columns_;  // texel columns of an upright image's canvas columns
+    std::vector<uint32_t> texels_, tinted_;  // a span's texels, and tinted
+    bool unpainted_ = false;
+    uint32_t background_ = 0;
     bool writingStencil_ = false;
     float stencilThreshold_ = 1;
 };

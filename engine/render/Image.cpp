@@ -131,11 +131,16 @@ bool Image::initWithRawData(const unsigned char* rgba, int width, int height) {
 }
 
 bool Image::initWithSize(int width, int height, const Color4B& color) {
+    if (!initUnpainted(width, height)) return false;
+    fill(color);
+    return true;
+}
+
+bool Image::initUnpainted(int width, int height) {
     if (width <= 0 || height <= 0) return false;
     width_ = width;
     height_ = height;
     pixels_.resize(static_cast<size_t>(width) * height * 4);
-    fill(color);
     return true;
 }
 

@@ -30,6 +30,9 @@ public:
     bool initWithRawData(const unsigned char* rgba, int width, int height);
     // A width × height image filled with one colour.
     bool initWithSize(int width, int height, const Color4B& fill = Color4B(0, 0, 0, 0));
+    // A width × height image whose pixels are left unwritten, for a canvas given a background
+    // (Canvas), which writes every one before they can be read.
+    bool initUnpainted(int width, int height);
 
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }

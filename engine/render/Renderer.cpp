@@ -16,6 +16,8 @@ namespace eng {
 
 Renderer::Renderer(Image* target) : canvas_(target) {}
 
+Renderer::Renderer(Image* target, const Color4B& background) : canvas_(target, background) {}
+
 Color4F Renderer::tintOf(const Node* node) {
     Color3B c = node->getDisplayedColor();
     return Color4F(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, node->getDisplayedOpacity() / 255.0f);
@@ -135,9 +137,9 @@ void Renderer::drawText(const AffineTransform& nodeToCanvas, const Image& bitmap
 Image* Renderer::capture(Node* root, int width, int height, const Color4B& background) {
     if (width <= 0 || height <= 0) return nullptr;
     auto* image = new Image();
-    image->initWithSize(width, height, background);
+    image->initUnpainted(width, height);
     {
-        Renderer renderer(image);
+        Renderer renderer(image, background);
         renderer.drawTree(root);
     }
     return image;
@@ -165,9 +167,8 @@ Image* captureScreenImage() {
     }
     Size size = director->getVisibleSize();
     auto* image = new Image();
-    image->initWithSize(static_cast<int>(std::ceil(size.width)), static_cast<int>(std::ceil(size.height)),
-                        Color4B(0, 0, 0, 255));
-    Renderer renderer(image);
+    image->initUnpainted(static_cast<int>(std::ceil(size.width)), static_cast<int>(std::ceil(size.height)));
+    Renderer renderer(image, Color4B(0, 0, 0, 255));
     Vec2 origin = director->getVisibleOrigin();
     renderer.setWorldToCanvas(AffineTransform::translation(-origin.x, -origin.y));
     renderer.drawTree(scene);

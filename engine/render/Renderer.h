@@ -22,6 +22,8 @@ class SpriteFrame;
 class Renderer {
 public:
     explicit Renderer(Image* target);
+    // Onto an unpainted target that gets `background` (the canvas's constructor of that name).
+    Renderer(Image* target, const Color4B& background);
 
     Canvas& getCanvas() { return canvas_; }
     void setWorldToCanvas(const AffineTransform& transform) { worldToCanvas_ = transform; }

@@ -98,6 +98,45 @@ TEST_F(RendererTest, SmallTreeDrawsWithTransformsTintsOpacityAndBlending) {
     picture->release();
 }
 
+// A capture paints its background only where its first drawing, when that is an opaque fill,
+// does not; every other first drawing goes over the whole background.
+TEST_F(RendererTest, TheBackgroundShowsWhereverTheFirstDrawingLeavesIt) {
+    const Color4B background(10, 20, 30, 40);
+    struct Case {
+        const char* what;
+        Color4B fill;
+        float rotation;
+        Color4B inside;
+    };
+    const Case cases[] = {
+        {"nothing drawn", Color4B(0, 0, 0, 0), 0, background},
+        {"an opaque fill", Color4B(200, 100, 50, 255), 0, Color4B(200, 100, 50, 255)},
+        {"a turned opaque fill", Color4B(200, 100, 50, 255), 30, Color4B(200, 100, 50, 255)},
+        {"a translucent fill", Color4B(250, 250, 250, 200), 0, Color4B(240, 240, 241, 209)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->removeAllChildren();
+        if (c.fill.a > 0) {
+            eng::LayerColor* layer = eng::LayerColor::create(c.fill, 60, 40);
+            layer->setPosition(70, 30);
+            layer->setRotation(c.rotation);
+            scene->addChild(layer);
+        }
+        eng::Image* picture = eng::Renderer::capture(scene, 200, 100, background);
+        ASSERT_NE(picture, nullptr);
+        expectPixels(picture, {
+            {"inside", 100, 50, c.inside},
+            {"left of it", 5, 50, background},
+            {"right of it", 195, 50, background},
+            {"below it", 100, 2, background},
+            {"above it", 100, 97, background},
+            {"a corner", 199, 99, background},
+        });
+        picture->release();
+    }
+}
+
 TEST_F(RendererTest, NodesDrawThemselvesBetweenTheirNegativeAndOtherChildren) {
     std::vector<std::string> drawn;
     Patch* parent = Patch::create(drawn, "parent", Color4B(255, 0, 0, 255));  // x 0..40, y 0..40
