@@ -236,13 +236,13 @@ public:
     // The listeners of the run events this layer registered, retained until its destructor.
     const std::vector<eng::EventListenerCustom*>& runEventListeners() const { return listeners_; }
 
-protected:
-    friend class eng::Creator;
-    GameMapsLayer() = default;
-
     // Whether this play's finish and results have run (once each; newGame re-arms both).
     bool hasFinished() const { return finished_; }
     bool hasResults() const { return resultsShown_; }
+
+protected:
+    friend class eng::Creator;
+    GameMapsLayer() = default;
 
 private:
     // The picture, or an empty sprite and a log line when it is missing.

@@ -6,6 +6,9 @@
 #include "core/save/UserData.h"
 #include "core/ui/GameHelper.h"
 #include "core/ui/EventNames.h"
+#include "core/ui/SceneTags.h"
+#include "dialogs/GameOverUI.h"
+#include "dialogs/GameResurrection.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
@@ -20,7 +23,8 @@ namespace testing_support {
 void loadRunAssets(int levelId) {
     auto* frames = eng::SpriteFrameCache::getInstance();
     for (const char* sheet : {"res/image/note.plist", "res/image/ground.plist", "res/image/barrier.plist",
-                              "res/gaming/ui/gameRunning.plist", "res/gaming/ui/roleDeath.plist"}) {
+                              "res/gaming/ui/gameRunning.plist", "res/gaming/ui/roleDeath.plist",
+                              "res/gaming/ui/runEnd.plist"}) {
         frames->addSpriteFramesWithFile(sheet);
     }
     if (levelId == 1) frames->addSpriteFramesWithFile("res/image/ornament_1.plist");
@@ -94,5 +98,22 @@ RunFixture::RunFixture(LevelData level, RunOptions options)
 }
 
 RunFixture::~RunFixture() { scene_->release(); }
+
+std::vector<GameOverUI*> RunFixture::results() const {
+    std::vector<GameOverUI*> found;
+    for (eng::Node* child : scene_->getChildren()) {
+        auto* over = dynamic_cast<GameOverUI*>(child);
+        if (over && over->getTag() == kGameOverUITag) found.push_back(over);
+    }
+    return found;
+}
+
+GameResurrection* RunFixture::offer() const {
+    if (!layer_) return nullptr;
+    for (eng::Node* child : layer_->getChildren()) {
+        if (auto* shown = dynamic_cast<GameResurrection*>(child)) return shown;
+    }
+    return nullptr;
+}
 
 }  // namespace testing_support
