@@ -23,6 +23,7 @@
 
 class GameMusicNote;
 class GameOverUI;
+class GameResurrection;
 class GameRole;
 class MapObj;
 class NoteObj;
@@ -243,6 +244,10 @@ public:
 protected:
     friend class eng::Creator;
     GameMapsLayer() = default;
+
+    // The revive offer and the results screen the run's end makes; null when one cannot be made.
+    virtual GameResurrection* makeOffer(int offer);
+    virtual GameOverUI* makeResults();
 
 private:
     // The picture, or an empty sprite and a log line when it is missing.

@@ -93,7 +93,7 @@ GameOverUI* GameMapsLayer::loadGameOverLayer(bool died) {
     }
     if (isResurrection() && !isComplete && levelId != kTutorialLevel && died) {
         sound->pauseAll();
-        GameResurrection* offer = GameResurrection::create(resurrectionNum);
+        GameResurrection* offer = makeOffer(resurrectionNum);
         if (!offer) {
             // No offer to answer: the player cannot take it, so it counts as declined.
             eng::log("GameMapsLayer: revive offer %d cannot be made; the run ends", resurrectionNum);
@@ -119,7 +119,7 @@ GameOverUI* GameMapsLayer::loadGameOverLayer(bool died) {
         node->runAction(eng::FadeOut::create(0.5f));
     }
     sound->stopAll();
-    GameOverUI* over = GameOverUI::create(level().mapBuckets, level().noteBuckets);
+    GameOverUI* over = makeResults();
     if (!over) {
         eng::log("GameMapsLayer: the results screen cannot be made; the run has ended without it");
         return nullptr;
@@ -134,6 +134,10 @@ GameOverUI* GameMapsLayer::loadGameOverLayer(bool died) {
     if (scene) scene->addChild(over);
     return over;
 }
+
+GameResurrection* GameMapsLayer::makeOffer(int offer) { return GameResurrection::create(offer); }
+
+GameOverUI* GameMapsLayer::makeResults() { return GameOverUI::create(level().mapBuckets, level().noteBuckets); }
 
 // ---- Lives ------------------------------------------------------------------------------------
 

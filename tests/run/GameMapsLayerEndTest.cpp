@@ -8,12 +8,15 @@
 #include "core/ui/EventNames.h"
 #include "dialogs/GameOverUI.h"
 #include "dialogs/GameResurrection.h"
+#include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/nodes/Animation.h"
 #include "engine/nodes/ProgressTimer.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
 #include "run/GameMapsLayer.h"
 #include "run/GameMusicNote.h"
 #include "run/GameRole.h"
@@ -361,6 +364,37 @@ TEST_F(GameMapsLayerEndTest, MissingArtNeverHangsTheSequences) {
     ASSERT_TRUE(advanceUntil([&] { return layer->isAutoPlay && !layer->isDead; }, 1)) << "the revive goes on";
     ASSERT_TRUE(advanceUntil([&] { return !run.results().empty(); }, 20)) << "the finish goes on to the results";
     EXPECT_EQ(finishArt(layer), 1) << "an empty sprite stands for the missing art";
+}
+
+// A play layer whose revive offer and results screen cannot be made.
+class ScreenlessLayer : public GameMapsLayer {
+protected:
+    friend class eng::Creator;
+    ScreenlessLayer() = default;
+    GameResurrection* makeOffer(int) override { return nullptr; }
+    GameOverUI* makeResults() override { return nullptr; }
+};
+
+TEST_F(GameMapsLayerEndTest, AnOfferOrResultsThatCannotBeMadeEndTheRun) {
+    testing_support::loadRunAssets(1);
+    UserData::getInstance()->setUserMusicID(1);
+    eng::UserDefault::getInstance()->setBoolForKey("isTutorial", true);
+    auto* layer = eng::createAutoreleased<ScreenlessLayer>(testing_support::bucketLevel({}, plainNotes(16, 4), 16));
+    ASSERT_NE(layer, nullptr);
+    eng::Scene* scene = eng::Scene::create();
+    scene->addChild(layer, 0, 125);
+    runScene(scene);
+    step(121);
+    layer->isDead = true;
+    layer->tally().progressPercent = 50;
+    eng::LogCapture log;
+    EXPECT_EQ(layer->loadGameOverLayer(true), nullptr);
+    EXPECT_EQ(layer->resurrectionNum, 1) << "no offer was made";
+    EXPECT_TRUE(log.contains("revive offer 1 cannot be made"));
+    EXPECT_TRUE(layer->hasResults()) << "declined: the results were asked for";
+    EXPECT_TRUE(log.contains("the results screen cannot be made"));
+    EXPECT_FALSE(eng::Director::getInstance()->getScheduler()->isUpdateScheduled(layer)) << "the run has ended";
+    EXPECT_EQ(layer->loadGameOverLayer(false), nullptr);
 }
 
 TEST_F(GameMapsLayerEndTest, FinishAndResultsOncePerPlayAndNewGameRearms) {
