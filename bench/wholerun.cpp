@@ -6,61 +6,26 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <string>
 
 #include "core/save/UserData.h"
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "run/GameMapsLayer.h"
-#include "run/LevelAnimations.h"
 #include "run/LevelLoader.h"
+#include "RunEngine.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
 constexpr int kMostFrames = 60 * 60 * 10;  // a level that never ends stops here
 
-void setUpEngine() {
-    eng::Director::destroyInstance();
-    static std::string writable;
-    if (writable.empty()) {
-        char pattern[] = "/tmp/blenvik-bench-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        writable = made ? std::string(made) + "/" : "/tmp/";
-    }
-    eng::FileUtils* files = eng::FileUtils::getInstance();
-    files->setDefaultResourceRootPath(BLENVIK_ASSETS_DIR);
-    files->addResourceRootPath(BLENVIK_GENERATED_ASSETS_DIR);
-    files->setSearchPaths({"csv", "json", "fonts", "sound", "res", "res/common", "res/scene"});
-    files->setWritablePath(writable);
-    auto* director = eng::Director::getInstance();
-    director->setFrameSize(1136, 640);
-    director->setDesignResolutionSize(1136, 640, eng::ResolutionPolicy::FIXED_WIDTH);
-    eng::UserDefault::getInstance()->setBoolForKey("isTutorial", true);
-    eng::UserDefault::getInstance()->setBoolForKey("isFinishSOSTutorial", true);
-    UserData* data = UserData::getInstance();
-    data->setUserMusicID(1);
-    data->setIsTest(true);
-    data->setIsCrash(false);
-    auto* frames = eng::SpriteFrameCache::getInstance();
-    for (const char* sheet : {"res/image/note.plist", "res/image/ground.plist", "res/image/barrier.plist",
-                              "res/image/ornament_1.plist", "res/gaming/ui/gameRunning.plist",
-                              "res/gaming/ui/roleDeath.plist", "res/gaming/ui/runEnd.plist"}) {
-        frames->addSpriteFramesWithFile(sheet);
-    }
-    loadLevelAnimations(1, data->getUserRoleID());
-}
-
 // Frames played until the results screen stands (0 when the level did not end).
 int playToResults(bool draw) {
-    setUpEngine();
+    setUpRunEngine();
+    UserData::getInstance()->setIsCrash(false);
     auto* director = eng::Director::getInstance();
     LevelLoader loader(1, false, director->getVisibleSize());
     loader.initMusic();
