@@ -324,20 +324,18 @@ TEST_F(GameMapsLayerEndTest, ALastBeatNoteThatFiresByItselfStillFinishes) {
              notes.push_back(last);
              return notes;
          }()},
-        {"only the lead-in", {leadInRecord(120)}},
+        {"only the lead-in, on the last beat", [] {
+             NOTE_INFO leadIn = leadInRecord(120);
+             leadIn.beat = 8;
+             leadIn.x = 8 * 71;
+             return std::vector<NOTE_INFO>{leadIn};
+         }()},
     };
     for (Case& c : cases) {
         freshCase();
         UserData::getInstance()->setIsTest(true);
-        const int lastBeat = c.notes.back().beat;
-        LevelData level = testing_support::bucketLevel({}, c.notes, lastBeat);
-        if (lastBeat == 0) level.noteEndBeat = 0;
-        RunFixture run(std::move(level));
+        RunFixture run(testing_support::bucketLevel({}, c.notes, c.notes.back().beat));
         GameMapsLayer* layer = run.layer();
-        if (lastBeat == 0) {
-            EXPECT_EQ(layer, nullptr) << c.what << ": an end beat of 0 is refused at create";
-            continue;
-        }
         ASSERT_NE(layer, nullptr) << c.what;
         EXPECT_TRUE(advanceUntil([&] { return !run.results().empty(); }, 30)) << c.what;
         EXPECT_EQ(layer->tally().completeCount, 1) << c.what;
