@@ -20,6 +20,7 @@
 #include "run/GameMapsLayer.h"
 #include "run/GameMusicNote.h"
 #include "run/GameRole.h"
+#include "run/LevelLoader.h"
 #include "run/MapObj.h"
 #include "run/NoteObj.h"
 #include "tests/support/Harness.h"
@@ -177,6 +178,37 @@ TEST_F(GameMapsLayerEndTest, AnAutoplayRunEndsInOneResultsScreen) {
     EXPECT_EQ(savedForRole("perfect"), tally.perfectCount);
     EXPECT_EQ(UserData::getInstance()->getMusicCompletionOrModel(1, 2), 100);
     EXPECT_EQ(finishArt(layer), 1);
+}
+
+TEST_F(GameMapsLayerEndTest, SampleLevelOneUnderAutoplayEndsInItsResults) {
+    UserData::getInstance()->setIsTest(true);
+    LevelLoader loader(1, false, eng::Director::getInstance()->getVisibleSize());
+    loader.initMusic();
+    loader.loadMaps();
+    const LevelData level = loader.levelData();
+    ASSERT_GT(level.noteTotal, 1u);
+    RunFixture run(level);
+    GameMapsLayer* layer = run.layer();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(advanceUntil([&] { return layer->tally().progressPercent == 100; }, 120));
+    int frames = 0;
+    while (run.results().empty() && frames < 600) {
+        step(1);
+        ++frames;
+    }
+    EXPECT_NEAR(frames, kFinishFrames, 1);
+    advance(5);
+    ASSERT_EQ(run.results().size(), 1u);
+    const RunTally& tally = run.results()[0]->tally();
+    EXPECT_EQ(static_cast<uint64_t>(tally.perfectCount), level.noteTotal - 1) << "all but the lead-in";
+    EXPECT_EQ(tally.coolCount + tally.passCount + tally.missCount, 0);
+    EXPECT_EQ(tally.completeCount, 1);
+    EXPECT_EQ(tally.progressPercent, 100);
+    EXPECT_EQ(saved("perfect"), tally.perfectCount);
+    EXPECT_EQ(saved("jump"), tally.jumpCount);
+    EXPECT_EQ(saved("flight"), tally.flightCount);
+    EXPECT_EQ(saved("glide"), tally.glideCount);
+    EXPECT_EQ(saved("complete"), 1);
 }
 
 TEST_F(GameMapsLayerEndTest, ScriptedTapsAreJudgedByTheirDistanceAndAMissedLastNoteFinishes) {
