@@ -19,6 +19,7 @@
 #include "run/GameMapsLayer.h"
 #include "run/LevelAnimations.h"
 #include "run/LevelLoader.h"
+#include "RunEngine.h"
 
 namespace {
 
@@ -60,33 +61,8 @@ LevelData denseLevel(const eng::Size& visible) {
 }
 
 GameMapsLayer* startBusyRun() {
-    eng::Director::destroyInstance();
-    static std::string writable;
-    if (writable.empty()) {
-        char pattern[] = "/tmp/blenvik-bench-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        writable = made ? std::string(made) + "/" : "/tmp/";
-    }
-    eng::FileUtils* files = eng::FileUtils::getInstance();
-    files->setDefaultResourceRootPath(BLENVIK_ASSETS_DIR);
-    files->addResourceRootPath(BLENVIK_GENERATED_ASSETS_DIR);
-    files->setSearchPaths({"csv", "json", "fonts", "sound", "res", "res/common", "res/scene"});
-    files->setWritablePath(writable);
+    setUpRunEngine();
     auto* director = eng::Director::getInstance();
-    director->setFrameSize(1136, 640);
-    director->setDesignResolutionSize(1136, 640, eng::ResolutionPolicy::FIXED_WIDTH);
-    eng::UserDefault::getInstance()->setBoolForKey("isTutorial", true);
-    eng::UserDefault::getInstance()->setBoolForKey("isFinishSOSTutorial", true);
-    UserData* data = UserData::getInstance();
-    data->setUserMusicID(1);
-    data->setIsTest(true);
-    auto* frames = eng::SpriteFrameCache::getInstance();
-    for (const char* sheet : {"res/image/note.plist", "res/image/ground.plist", "res/image/barrier.plist",
-                              "res/image/ornament_1.plist", "res/gaming/ui/running.plist",
-                              "res/gaming/ui/groundbg.plist"}) {
-        frames->addSpriteFramesWithFile(sheet);
-    }
-    loadLevelAnimations(1, data->getUserRoleID());
     eng::Scene* scene = GameMapsLayer::createScene(denseLevel(director->getVisibleSize()));
     auto* layer = dynamic_cast<GameMapsLayer*>(scene->getChildByTag(125));
     director->runWithScene(scene);

@@ -1,5 +1,6 @@
-// The results screen (tag 128 in the run scene). Not yet built: only the creation interface
-// and the run counters the play layer fills stand here (docs/pending.md).
+// The results screen (tag 128 in the run scene). Not yet built: only the creation interface,
+// the run counters the play layer fills and the recording of the run (taskArchive) stand here
+// (docs/pending.md).
 #pragma once
 
 #include <vector>
@@ -12,10 +13,19 @@ public:
     static GameOverUI* create(LevelData level);
     static GameOverUI* create(std::vector<std::vector<MAPS_INFO>> mapBuckets,
                               std::vector<std::vector<NOTE_INFO>> noteBuckets);
-    // Adds the run's counters to the save data; pending.
+    bool init(LevelData level);
+    // Adds the run's counters to the save data per role and level and per level, keeps the
+    // best completion and saves; once, right after the counters are filled.
     void taskArchive();
+
+    // The entry of the level order the run is recorded under (0 in chart mode), and its level.
+    int getMusicIndex() const { return musicIndex; }
+    int getLevelId() const;
 
 protected:
     friend class eng::Creator;
     GameOverUI() = default;
+
+private:
+    int musicIndex = 0;
 };

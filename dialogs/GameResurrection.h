@@ -14,6 +14,8 @@ public:
     // the offer).
     void setIsGoBuyGold(bool goBuyGold) { isGoBuyGold = goBuyGold; }
     bool getIsGoBuyGold() const { return isGoBuyGold; }
+    // The number of the offer within the run (from 1), as create kept it.
+    int getOffer() const { return offer; }
 
 protected:
     friend class eng::Creator;

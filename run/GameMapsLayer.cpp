@@ -49,18 +49,6 @@ constexpr const char* kAutoOff = "手动";
 
 eng::UserDefault* settings() { return eng::UserDefault::getInstance(); }
 
-eng::Sprite* imageSprite(const std::string& file) {
-    if (eng::Sprite* sprite = eng::Sprite::create(file)) return sprite;
-    eng::log("GameMapsLayer: no image \"%s\"; the picture is left out", file.c_str());
-    return eng::Sprite::create();
-}
-
-eng::Sprite* frameSprite(const std::string& frameName) {
-    if (eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frameName)) return sprite;
-    eng::log("GameMapsLayer: no sprite frame \"%s\"; the picture is left out", frameName.c_str());
-    return eng::Sprite::create();
-}
-
 // The marker's pulse, shared by the hit and the miss paths.
 void pulseMarker(eng::Node* marker) {
     marker->stopAllActions();
@@ -78,6 +66,18 @@ std::shared_ptr<NoteObj> holdNote(NoteObj* note) {
 }  // namespace
 
 // ---- Creation ---------------------------------------------------------------------------------
+
+eng::Sprite* GameMapsLayer::imageSprite(const std::string& file) {
+    if (eng::Sprite* sprite = eng::Sprite::create(file)) return sprite;
+    eng::log("GameMapsLayer: no image \"%s\"; the picture is left out", file.c_str());
+    return eng::Sprite::create();
+}
+
+eng::Sprite* GameMapsLayer::frameSprite(const std::string& frameName) {
+    if (eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frameName)) return sprite;
+    eng::log("GameMapsLayer: no sprite frame \"%s\"; the picture is left out", frameName.c_str());
+    return eng::Sprite::create();
+}
 
 namespace {
 
@@ -415,6 +415,7 @@ void GameMapsLayer::startRun() {
     if (!musicNote) return;
     musicNote->loadMusciNote(level().noteBuckets[mapIndex], mapIndex, false);
     musicNote->setCallBack(this, static_cast<GameMusicNote::NoteCallback>(&GameMapsLayer::noteCallBack));
+    musicNote->setFiredCallBack(this, static_cast<GameMusicNote::NoteCallback>(&GameMapsLayer::noteFiredByItself));
     bgRoot->addChild(musicNote, kTrackZ);
     loadMap(level().mapBuckets[mapIndex], false);
     musicNote->setEndBeat(level().noteEndBeat);
@@ -532,6 +533,8 @@ void GameMapsLayer::noteCallBack(eng::Ref* object) {
         sosButton->setVisible(true);
         sosButton->setOpacity(0);
         sosButton->runAction(eng::FadeIn::create(0.5f));
+        // A level whose lead-in stands on its last beat still ends.
+        finishTest(note, false);
         return;
     }
     updateLoadingBar(note);
@@ -567,17 +570,23 @@ void GameMapsLayer::noteObjAction(NoteObj* note) {
     }
     runEffectColorBg();
     if (imageId != 4 && imageId != 5 && note->getIsNeedTouch() == 1) role->addTouchEffect(note);
-    const int endBeat = level().noteEndBeat;
-    tally().progressPercent = static_cast<int>(static_cast<double>(note->getBeat()) * 100 / endBeat);
-    if (note->getBeat() >= endBeat) {
-        // Only a hit long note is followed by "longOver"; a missed one finishes at once.
-        if (note->getCategory() == 3 && !note->getIsMiss()) {
-            isWaitLongOver = true;
-        } else {
-            gameComplete();
-            isWaitLongOver = false;
-        }
+    tally().progressPercent = static_cast<int>(static_cast<double>(note->getBeat()) * 100 / level().noteEndBeat);
+    finishTest(note, !note->getIsMiss());
+}
+
+void GameMapsLayer::finishTest(NoteObj* note, bool held) {
+    if (note->getBeat() < level().noteEndBeat) return;
+    // Only a held long note is followed by "longOver"; a missed or self-firing one finishes at once.
+    if (note->getCategory() == 3 && held) {
+        isWaitLongOver = true;
+    } else {
+        gameComplete();
+        isWaitLongOver = false;
     }
+}
+
+void GameMapsLayer::noteFiredByItself(eng::Ref* object) {
+    if (auto* note = dynamic_cast<NoteObj*>(object)) finishTest(note, false);
 }
 
 // ---- Pause and buttons ------------------------------------------------------------------------

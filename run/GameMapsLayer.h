@@ -6,11 +6,13 @@
 // "bgRoot", scaled 0.8); motion is per frame at 60 frames a second. Owned by the scene graph.
 // Files: GameMapsLayer.cpp (creation, HUD, frame step, taps, pause), GameMapsLayerEvents.cpp
 // (the run events and the jump solver), GameMapsLayerTrack.cpp (streaming, scrolling,
-// backgrounds), GameMapsLayerMotion.cpp (motion, collisions, death), GameMapsLayerPending.cpp
-// (the run end, SOS, tutorial and effects: declared, still empty, docs/pending.md).
+// backgrounds), GameMapsLayerMotion.cpp (motion, collisions, death), GameMapsLayerEnd.cpp (death,
+// revive, lives, finish, results, resets), GameMapsLayerTutorial.cpp (tips, countdown, assist
+// timer), GameMapsLayerPending.cpp (SOS and effects: declared, still empty, docs/pending.md).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 
 class GameMusicNote;
 class GameOverUI;
+class GameResurrection;
 class GameRole;
 class MapObj;
 class NoteObj;
@@ -73,6 +76,8 @@ public:
     void gamePause() override;
     void gaemContinue() override;
     void noteCallBack(eng::Ref* note);
+    // The track's call for a note that fired by itself without a touch: the finish test alone.
+    void noteFiredByItself(eng::Ref* note);
     void updateLoadingBar(NoteObj* note);
     void noteObjAction(NoteObj* note);
     void buttonCallBack(eng::Ref* sender, TouchEventType type);
@@ -123,7 +128,8 @@ public:
     void setGroundObb(MapObj* piece);
     float getStartSpeed(float dy, float frames, bool upward);
 
-    // ---- Run end (only gameOver's first step stands), SOS, tutorial, effects: pending
+    // ---- Run end (GameMapsLayerEnd.cpp) and tutorial (GameMapsLayerTutorial.cpp); SOS and
+    // effects still pending
     void gameOver();
     void playRoleDeathAnimation();
     GameOverUI* loadGameOverLayer(bool died);
@@ -231,11 +237,29 @@ public:
     // The listeners of the run events this layer registered, retained until its destructor.
     const std::vector<eng::EventListenerCustom*>& runEventListeners() const { return listeners_; }
 
+    // Whether this play's finish and results have run (once each; newGame re-arms both).
+    bool hasFinished() const { return finished_; }
+    bool hasResults() const { return resultsShown_; }
+
 protected:
     friend class eng::Creator;
     GameMapsLayer() = default;
 
+    // The revive offer and the results screen the run's end makes; null when one cannot be made.
+    virtual GameResurrection* makeOffer(int offer);
+    virtual GameOverUI* makeResults();
+
 private:
+    // The picture, or an empty sprite and a log line when it is missing.
+    static eng::Sprite* imageSprite(const std::string& file);
+    static eng::Sprite* frameSprite(const std::string& frameName);
+    // Runs the cached animation `name` on `sprite`, then `then`, then removes the sprite; a
+    // missing animation skips straight to `then`.
+    void animateThenRemove(eng::Sprite* sprite, const char* name, std::function<void()> then);
+    // The finish test of a note the run has handled; `held`: a long note now being held.
+    void finishTest(NoteObj* note, bool held);
+    eng::Vec2 raisedRolePosition() const;
+    void showResults();
     // A descendant of `from` named `name` as a T; null and a log line when there is none.
     template <typename T>
     T* hudChild(eng::Node* from, const char* name);
@@ -252,4 +276,6 @@ private:
     std::vector<eng::EventListenerCustom*> listeners_;  // retained
     bool hudComplete_ = true;  // every HUD child was found
     int nextTimerId_ = 0;      // keys of the batch timers
+    bool finished_ = false;      // gameComplete ran in this play
+    bool resultsShown_ = false;  // loadGameOverLayer built (or tried to build) the results
 };

@@ -90,7 +90,8 @@ void GameMapsLayer::setGroundObb(MapObj* piece) {
 
 void GameMapsLayer::logonCollisionCheck() {
     UserData* data = UserData::getInstance();
-    if (isDead || data->getIsSos() || isAutoPlay || !data->getIsCrash()) return;
+    // From the finish on nothing kills: the results are on their way.
+    if (isDead || data->getIsSos() || isAutoPlay || !data->getIsCrash() || tally().completeCount == 1) return;
     const float W = visibleSize.width;
     for (size_t i = 0; i < barrierObjs.size();) {
         MapObj* piece = barrierObjs[i];

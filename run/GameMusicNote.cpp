@@ -87,6 +87,11 @@ void GameMusicNote::setCallBack(eng::Ref* target, NoteCallback method) {
     callback = method;
 }
 
+void GameMusicNote::setFiredCallBack(eng::Ref* target, NoteCallback method) {
+    firedTarget = target;
+    firedCallback = method;
+}
+
 void GameMusicNote::post(const char* event, void* payload) {
     getEventDispatcher()->dispatchCustomEvent(event, payload);
 }
@@ -542,7 +547,11 @@ void GameMusicNote::fireByItself(NoteObj* note) {
     note->setIsMayTouch(false);
     if (note->getBpm() != 0) changeTempo(note->getBpm(), true);
     playEffectName(note, 0);
-    if (note->getIsNeedTouch() != 0) callBack(note);
+    if (note->getIsNeedTouch() != 0) {
+        callBack(note);
+    } else if (firedTarget && firedCallback) {
+        (firedTarget->*firedCallback)(note);
+    }
 }
 
 void GameMusicNote::noteMissAction(NoteObj* note) {

@@ -38,6 +38,8 @@ public:
     // ---- Building and motion
     void loadMusciNote(const std::vector<NOTE_INFO>& bucketNotes, int bucket, bool streaming);
     void setCallBack(eng::Ref* target, NoteCallback method);
+    // Called with each note that needs no touch when it fires by itself.
+    void setFiredCallBack(eng::Ref* target, NoteCallback method);
     void setEndBeat(int beat) { lastBeat = beat; }
     void setUpdateNoteLength(float length) { updateNoteLength = length; }
     void setRolePosY(const eng::Vec2& position) { rolePos = position; }
@@ -163,6 +165,8 @@ private:
     std::string lastJudgement;
     eng::Ref* callbackTarget = nullptr;  // non-owning: the play layer, which outlives the track
     NoteCallback callback = nullptr;
+    eng::Ref* firedTarget = nullptr;  // non-owning, as callbackTarget
+    NoteCallback firedCallback = nullptr;
     std::vector<NoteObj*> notes;        // retained, in chart order
     std::vector<NoteObj*> passedNotes;  // retained, emptied at the end of each step
     std::vector<NoteObj*> longPieces;   // retained

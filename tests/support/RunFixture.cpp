@@ -6,6 +6,9 @@
 #include "core/save/UserData.h"
 #include "core/ui/GameHelper.h"
 #include "core/ui/EventNames.h"
+#include "core/ui/SceneTags.h"
+#include "dialogs/GameOverUI.h"
+#include "dialogs/GameResurrection.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
@@ -24,6 +27,8 @@ void loadRunAssets(int levelId) {
                               "res/gaming/ui/roleDeath.plist"}) {
         frames->addSpriteFramesWithFile(sheet);
     }
+    // The level's own art: its finish pictures among them.
+    frames->addSpriteFramesWithFile("res/gaming/ui/LevelRes_" + std::to_string(levelId) + ".plist");
     if (levelId == 1) frames->addSpriteFramesWithFile("res/image/ornament_1.plist");
     loadLevelAnimations(levelId, UserData::getInstance()->getUserRoleID());
 }
@@ -95,5 +100,22 @@ RunFixture::RunFixture(LevelData level, RunOptions options)
 }
 
 RunFixture::~RunFixture() { scene_->release(); }
+
+std::vector<GameOverUI*> RunFixture::results() const {
+    std::vector<GameOverUI*> found;
+    for (eng::Node* child : scene_->getChildren()) {
+        auto* over = dynamic_cast<GameOverUI*>(child);
+        if (over && over->getTag() == kGameOverUITag) found.push_back(over);
+    }
+    return found;
+}
+
+GameResurrection* RunFixture::offer() const {
+    if (!layer_) return nullptr;
+    for (eng::Node* child : layer_->getChildren()) {
+        if (auto* shown = dynamic_cast<GameResurrection*>(child)) return shown;
+    }
+    return nullptr;
+}
 
 }  // namespace testing_support

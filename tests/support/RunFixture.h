@@ -12,6 +12,8 @@
 #include "tests/support/Recorders.h"
 
 class GameMapsLayer;
+class GameOverUI;
+class GameResurrection;
 namespace eng {
 class Scene;
 }
@@ -49,6 +51,10 @@ public:
     GameMapsLayer* layer() const { return layer_; }
     eng::Scene* scene() const { return scene_; }
     CustomEventRecorder& events() { return events_; }
+    // The results screens the run put on its scene (tag 128), and the revive offer on the
+    // layer (null when none is shown).
+    std::vector<GameOverUI*> results() const;
+    GameResurrection* offer() const;
 
 private:
     CustomEventRecorder events_;
