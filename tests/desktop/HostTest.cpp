@@ -180,7 +180,7 @@ TEST_F(HostTest, StartsALevelOrAChartRunThroughTheLoadingScene) {
 
 // Needs the run's end (the results screen opened by the song-level play layer); enable it when
 // that lands. Level 1 under autoplay, collisions on: the totals once, all judgements perfect.
-TEST_F(HostTest, DISABLED_PrintsTheRunsTotalsWhenTheResultsOpen) {
+TEST_F(HostTest, PrintsTheRunsTotalsWhenTheResultsOpen) {
     HostRun r = run(own() + "--seconds 90 --level 1 --autoplay");
     const std::regex totals("results perfect [1-9][0-9]* cool 0 pass 0 miss 0 progress [0-9]+\\n");
     EXPECT_EQ(std::distance(std::sregex_iterator(r.output.begin(), r.output.end(), totals), std::sregex_iterator()), 1)
