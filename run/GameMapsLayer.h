@@ -6,8 +6,9 @@
 // "bgRoot", scaled 0.8); motion is per frame at 60 frames a second. Owned by the scene graph.
 // Files: GameMapsLayer.cpp (creation, HUD, frame step, taps, pause), GameMapsLayerEvents.cpp
 // (the run events and the jump solver), GameMapsLayerTrack.cpp (streaming, scrolling,
-// backgrounds), GameMapsLayerMotion.cpp (motion, collisions, death), GameMapsLayerPending.cpp
-// (the run end, SOS, tutorial and effects: declared, still empty, docs/pending.md).
+// backgrounds), GameMapsLayerMotion.cpp (motion, collisions, death), GameMapsLayerEffects.cpp
+// (the touch and judgement effects), GameMapsLayerPending.cpp (the run end, SOS and tutorial:
+// declared, still empty, docs/pending.md).
 #pragma once
 
 #include <cstdint>
@@ -123,7 +124,7 @@ public:
     void setGroundObb(MapObj* piece);
     float getStartSpeed(float dy, float frames, bool upward);
 
-    // ---- Run end (only gameOver's first step stands), SOS, tutorial, effects: pending
+    // ---- Run end (only gameOver's first step stands), SOS, tutorial: pending; the effects
     void gameOver();
     void playRoleDeathAnimation();
     GameOverUI* loadGameOverLayer(bool died);

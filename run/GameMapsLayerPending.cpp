@@ -30,14 +30,3 @@ void GameMapsLayer::addTutorialTips() {}
 void GameMapsLayer::showTutorialTips() {}
 void GameMapsLayer::gameCountdown(bool /*thenSos*/) {}
 void GameMapsLayer::autoCountdown(float /*dt*/) {}
-
-void GameMapsLayer::showScoreMsg(int /*type*/) {}
-void GameMapsLayer::addTouchEffect(const eng::Vec2& /*location*/) {}
-void GameMapsLayer::updateTouchEffect(float /*dt*/) {}
-void GameMapsLayer::playTouchNoteEffect(NoteObj* /*note*/) {}
-void GameMapsLayer::runAct(eng::Sprite* /*sprite*/, float /*a*/, float /*b*/) {}
-void GameMapsLayer::touchLoadingEffect() {}
-void GameMapsLayer::playGlideAct(NoteObj* /*note*/) {}
-void GameMapsLayer::runEffectColorBg() {}
-void GameMapsLayer::playTriangleAct(NoteObj* /*note*/) {}
-void GameMapsLayer::playLightPillarAct(NoteObj* /*note*/) {}
