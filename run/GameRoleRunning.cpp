@@ -63,10 +63,7 @@ bool GameRoleRunning::init() {
     initRoleInfo();
     initPlayerAnimation();
     initRoleOBB2d();
-    if (roleState != 11) {
-        roleRunningAction();
-        roleState = 11;
-    }
+    setRoleState(11);
     scheduleUpdate();
     return true;
 }
@@ -120,39 +117,24 @@ void GameRoleRunning::initPlayerAnimation() {
 
 void GameRoleRunning::initRoleOBB2d() {
     shapes = std::make_unique<RoleShapes>(roleBox->getContentSize());
-    normalRoleOBB2d = shapes->normal();
-    jumpRoleOBB2d = shapes->jump();
-    sprintRoleOBB2d = shapes->sprint();
-    flyRoleOBB2d = shapes->fly();
     refreshCollionPoints();
 }
 
 // ---- Commands ---------------------------------------------------------------------------------
 
 void GameRoleRunning::setRoleState(int command) {
-    switch (command) {
-    case 10:
+    if (command == 10) {
         roleJumpAction();
         roleState = 10;
-        break;
-    case 11:
-        if (roleState == 11) return;
-        roleRunningAction();
-        roleState = 11;
-        break;
-    case 12:
-        if (roleState == 12) return;
-        roleSprintAction();
-        roleState = 12;
-        break;
-    case 13:
-        if (roleState == 13) return;
-        roleFlyAction();
-        roleState = 13;
-        break;
-    default:
-        break;
+        return;
     }
+    void (GameRoleRunning::*action)() = command == 11   ? &GameRoleRunning::roleRunningAction
+                                        : command == 12 ? &GameRoleRunning::roleSprintAction
+                                        : command == 13 ? &GameRoleRunning::roleFlyAction
+                                                        : nullptr;
+    if (!action || roleState == command) return;
+    (this->*action)();
+    roleState = command;
 }
 
 eng::Vec2 GameRoleRunning::getRolePosint() const {
@@ -199,10 +181,7 @@ void GameRoleRunning::fall() {
 
 void GameRoleRunning::land() {
     roleSpeed = 0;
-    if (roleState != 11) {
-        roleRunningAction();
-        roleState = 11;
-    }
+    setRoleState(11);
     roleBox->setPositionY(groundHeight);
 }
 
@@ -325,10 +304,7 @@ void GameRoleRunning::resurgence(bool overLongNote, float speed, float y, float 
         // A track that does not move, or a speed that is no number, flies at once.
         const float t = speed > 0 && std::isfinite(speed) ? std::fabs(flyPosY) / speed / 60 : 0;
         flyTime = std::isfinite(t) ? t : 0;
-        if (roleState != 13) {
-            roleFlyAction();
-            roleState = 13;
-        }
+        setRoleState(13);
         return;
     }
     if (roleBox->getPositionY() > y) return;

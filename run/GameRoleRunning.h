@@ -80,7 +80,7 @@ public:
     void refreshCollionPoints();
     OBB2d* getCollidRoleOBB2d();
     OBB2d* getDrawRoleOBB2d() { return getCollidRoleOBB2d(); }
-    OBB2d* getNormalRoleOBB2d() { return normalRoleOBB2d; }
+    OBB2d* getNormalRoleOBB2d() { return shapes->normal(); }
 
     int getAssetId() const { return assetId; }
     eng::Node* getRoleBox() const { return roleBox; }
@@ -119,12 +119,7 @@ private:
     float flyPosY = 0;
     float flyTime = 0;
     float roleJumpTime = kDefaultJumpTime;
-    // Into `shapes`, which owns the four outlines.
-    OBB2d* normalRoleOBB2d = nullptr;
-    OBB2d* jumpRoleOBB2d = nullptr;
-    OBB2d* sprintRoleOBB2d = nullptr;
-    OBB2d* flyRoleOBB2d = nullptr;
-    std::unique_ptr<RoleShapes> shapes;
+    std::unique_ptr<RoleShapes> shapes;  // the four outlines: normal, jump, sprint, fly
     std::vector<eng::SpriteFrame*> normalFrames[4];  // retained
     std::vector<eng::SpriteFrame*> eatFrames;        // retained
 };
