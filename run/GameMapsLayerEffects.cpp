@@ -197,7 +197,8 @@ void GameMapsLayer::touchLoadingEffect() {
     if (runningLight) {
         runningLight->stopAllActions();
         runningLight->setScale(0.5f);
-        runningLight->runAction(eng::Sequence::create(eng::ScaleTo::create(0.1f, 0.8f), eng::ScaleTo::create(0.2f, 0.5f)));
+        runningLight->runAction(
+            eng::Sequence::create(eng::ScaleTo::create(0.1f, 0.8f), eng::ScaleTo::create(0.2f, 0.5f)));
     }
     if (!progressRoot) return;
     eng::Sprite* glow = effectFrame("speed_of_progress.png");

@@ -270,7 +270,9 @@ void addFlightRings(eng::Node* box, const eng::Vec2& at) {
     }
 }
 
-void GameRole::addFlyEffect() { addFlightRings(roleBox, eng::Vec2(kBoxSize.width * 0.5f + 50, kBoxSize.height * 0.5f + 25)); }
+void GameRole::addFlyEffect() {
+    addFlightRings(roleBox, eng::Vec2(kBoxSize.width * 0.5f + 50, kBoxSize.height * 0.5f + 25));
+}
 
 void GameRole::removeRunEffects() {
     roleBox->removeChildByTag(kSlideTag);
