@@ -124,7 +124,7 @@ public:
     void setGroundObb(MapObj* piece);
     float getStartSpeed(float dy, float frames, bool upward);
 
-    // ---- Run end (only gameOver's first step stands), SOS, tutorial: pending; the effects
+    // ---- Run end (only gameOver's first step stands), SOS, tutorial: pending
     void gameOver();
     void playRoleDeathAnimation();
     GameOverUI* loadGameOverLayer(bool died);
@@ -151,6 +151,7 @@ public:
     void showTutorialTips();
     void gameCountdown(bool thenSos);
     void autoCountdown(float dt);
+    // ---- Touch and judgement effects (GameMapsLayerEffects.cpp)
     void showScoreMsg(int type);
     void addTouchEffect(const eng::Vec2& location);
     void updateTouchEffect(float dt);
