@@ -248,10 +248,11 @@ TEST_F(GameMapsLayerEffectsTest, TheTutorialRippleOnlyWhileTheTipOverlayIsOn) {
     eng::Node* ripple = overlay->getChildren().front();
     EXPECT_NEAR(ripple->getPositionX(), 0.3f * kW, 0.01f);
     EXPECT_FLOAT_EQ(ripple->getPositionY(), 135);
+    ripple->retain();
     step(30);
     EXPECT_FLOAT_EQ(ripple->getScale(), 2.0f);
-    step(1);
-    EXPECT_EQ(overlay->getChildrenCount(), 0u) << "it goes once grown";
+    EXPECT_EQ(ripple->getParent(), nullptr) << "it goes once grown";
+    ripple->release();
 
     // The tutorial's stop schedules it; a tap ends the stop and takes the overlay away.
     layer->isPause = true;
