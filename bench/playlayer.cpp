@@ -100,79 +100,48 @@ GameMapsLayer* startBusyRun() {
     return layer;
 }
 
-void BM_PlayLayerFrameOfABusyRun(benchmark::State& state) {
+// Frames of the busy run, with or without the layer's own step, drawn or not.
+void runBusyFrames(benchmark::State& state, bool layerStep, bool drawn) {
     eng::LogCapture quiet;
     GameMapsLayer* layer = startBusyRun();
     if (!layer) {
         state.SkipWithError("no play layer");
         return;
     }
+    if (!layerStep) layer->unscheduleUpdate();
+    eng::Image* picture = nullptr;
     auto* director = eng::Director::getInstance();
+    if (drawn) {
+        // Every frame drawn into a picture of the visible area, as the host's screenshot draws it.
+        picture = new eng::Image();
+        picture->initWithSize(1136, 640, eng::Color4B(0, 0, 0, 255));
+        director->setFrameDrawer([picture](eng::Scene* scene) {
+            eng::Renderer renderer(picture);
+            renderer.drawTree(scene);
+        });
+    }
     for (auto _ : state) director->mainLoop(kFrame);
-    state.counters["pieces"] = static_cast<double>(layer->groundObjs.size() + layer->barrierObjs.size() +
-                                                   layer->ornamentObjs.size());
+    if (layerStep) {
+        state.counters["pieces"] = static_cast<double>(layer->groundObjs.size() + layer->barrierObjs.size() +
+                                                       layer->ornamentObjs.size());
+        state.counters["streaks"] = static_cast<double>(layer->streaks.size());
+    }
     eng::Director::destroyInstance();
+    if (picture) picture->release();
 }
+
+void BM_PlayLayerFrameOfABusyRun(benchmark::State& state) { runBusyFrames(state, true, false); }
 BENCHMARK(BM_PlayLayerFrameOfABusyRun)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 // The same tree and frame with the layer's step unscheduled: actions, timers, the rest.
-void BM_BusyRunTreeWithoutTheLayerStep(benchmark::State& state) {
-    eng::LogCapture quiet;
-    GameMapsLayer* layer = startBusyRun();
-    if (!layer) {
-        state.SkipWithError("no play layer");
-        return;
-    }
-    layer->unscheduleUpdate();
-    auto* director = eng::Director::getInstance();
-    for (auto _ : state) director->mainLoop(kFrame);
-    eng::Director::destroyInstance();
-}
+void BM_BusyRunTreeWithoutTheLayerStep(benchmark::State& state) { runBusyFrames(state, false, false); }
 BENCHMARK(BM_BusyRunTreeWithoutTheLayerStep)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
-// Every frame drawn into a picture of the visible area, as the host's screenshot draws it.
-void drawEveryFrame(eng::Image* picture) {
-    eng::Director::getInstance()->setFrameDrawer([picture](eng::Scene* scene) {
-        eng::Renderer renderer(picture);
-        renderer.drawTree(scene);
-    });
-}
-
-void BM_PlayLayerFrameOfABusyRunDrawn(benchmark::State& state) {
-    eng::LogCapture quiet;
-    GameMapsLayer* layer = startBusyRun();
-    if (!layer) {
-        state.SkipWithError("no play layer");
-        return;
-    }
-    auto* picture = new eng::Image();
-    picture->initWithSize(1136, 640, eng::Color4B(0, 0, 0, 255));
-    drawEveryFrame(picture);
-    auto* director = eng::Director::getInstance();
-    for (auto _ : state) director->mainLoop(kFrame);
-    state.counters["streaks"] = static_cast<double>(layer->streaks.size());
-    eng::Director::destroyInstance();
-    picture->release();
-}
+void BM_PlayLayerFrameOfABusyRunDrawn(benchmark::State& state) { runBusyFrames(state, true, true); }
 BENCHMARK(BM_PlayLayerFrameOfABusyRunDrawn)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // The drawn frame's floor: the same tree drawn, the layer's step unscheduled.
-void BM_BusyRunTreeDrawnWithoutTheLayerStep(benchmark::State& state) {
-    eng::LogCapture quiet;
-    GameMapsLayer* layer = startBusyRun();
-    if (!layer) {
-        state.SkipWithError("no play layer");
-        return;
-    }
-    layer->unscheduleUpdate();
-    auto* picture = new eng::Image();
-    picture->initWithSize(1136, 640, eng::Color4B(0, 0, 0, 255));
-    drawEveryFrame(picture);
-    auto* director = eng::Director::getInstance();
-    for (auto _ : state) director->mainLoop(kFrame);
-    eng::Director::destroyInstance();
-    picture->release();
-}
+void BM_BusyRunTreeDrawnWithoutTheLayerStep(benchmark::State& state) { runBusyFrames(state, false, true); }
 BENCHMARK(BM_BusyRunTreeDrawnWithoutTheLayerStep)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // The running twin jumping over and over (its gravity walk, bob, idle frames and streak), with
