@@ -8,7 +8,8 @@
 // (the run events and the jump solver), GameMapsLayerTrack.cpp (streaming, scrolling,
 // backgrounds), GameMapsLayerMotion.cpp (motion, collisions, death), GameMapsLayerEnd.cpp (death,
 // revive, lives, finish, results, resets), GameMapsLayerTutorial.cpp (tips, countdown, assist
-// timer), GameMapsLayerPending.cpp (SOS and effects: declared, still empty, docs/pending.md).
+// timer), GameMapsLayerEffects.cpp (the touch and judgement effects), GameMapsLayerPending.cpp
+// (SOS: declared, still empty, docs/pending.md).
 #pragma once
 
 #include <cstdint>
@@ -128,8 +129,8 @@ public:
     void setGroundObb(MapObj* piece);
     float getStartSpeed(float dy, float frames, bool upward);
 
-    // ---- Run end (GameMapsLayerEnd.cpp) and tutorial (GameMapsLayerTutorial.cpp); SOS and
-    // effects still pending
+    // ---- Run end (GameMapsLayerEnd.cpp) and tutorial (GameMapsLayerTutorial.cpp); SOS still
+    // pending
     void gameOver();
     void playRoleDeathAnimation();
     GameOverUI* loadGameOverLayer(bool died);
@@ -156,6 +157,7 @@ public:
     void showTutorialTips();
     void gameCountdown(bool thenSos);
     void autoCountdown(float dt);
+    // ---- Touch and judgement effects (GameMapsLayerEffects.cpp)
     void showScoreMsg(int type);
     void addTouchEffect(const eng::Vec2& location);
     void updateTouchEffect(float dt);

@@ -249,8 +249,7 @@ void GameRole::removeSprintEffect() {
     roleBox->removeChildByTag(kSprintImageTag);
 }
 
-void GameRole::addFlyEffect() {
-    const eng::Vec2 at(kBoxSize.width * 0.5f + 50, kBoxSize.height * 0.5f + 25);
+void addFlightRings(eng::Node* box, const eng::Vec2& at) {
     const struct {
         const char* file;
         eng::Vec2 anchor;
@@ -263,12 +262,16 @@ void GameRole::addFlyEffect() {
         ring->setAnchorPoint(r.anchor);
         ring->setPosition(at);
         ring->setScale(0.2f);
-        roleBox->addChild(ring, r.z);
+        box->addChild(ring, r.z);
         ring->runAction(eng::Sequence::create(
             eng::Spawn::create(eng::ScaleTo::create(0.4f, 1.0f), eng::MoveBy::create(0.5f, eng::Vec2(-170, 0)),
                                eng::Sequence::create(eng::DelayTime::create(0.2f), eng::FadeOut::create(0.3f))),
             eng::RemoveSelf::create()));
     }
+}
+
+void GameRole::addFlyEffect() {
+    addFlightRings(roleBox, eng::Vec2(kBoxSize.width * 0.5f + 50, kBoxSize.height * 0.5f + 25));
 }
 
 void GameRole::removeRunEffects() {

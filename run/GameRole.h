@@ -37,6 +37,10 @@ struct RoleCommandRule {
 // The rule of `command`; any number without a row acts as the run command (state 0).
 const RoleCommandRule& roleCommandRule(int command);
 
+// The fly rings a flight starts with, at `at` in `box`: each grows to full size, drifts 170
+// back and fades out in 0.5 s, then goes (GameRole and GameRoleRunning).
+void addFlightRings(eng::Node* box, const eng::Vec2& at);
+
 class GameRole : public eng::Node {
 public:
     static constexpr int kBoxTag = 257;
