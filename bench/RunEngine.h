@@ -13,7 +13,9 @@
 #include "engine/scene/Director.h"
 #include "run/LevelAnimations.h"
 
-inline void setUpRunEngine() {
+// A fresh director over the sample assets (with the generated art), as the game sees them, and
+// one temporary writable folder for the whole program.
+inline void setUpBenchEngine() {
     eng::Director::destroyInstance();
     static std::string writable;
     if (writable.empty()) {
@@ -29,6 +31,10 @@ inline void setUpRunEngine() {
     auto* director = eng::Director::getInstance();
     director->setFrameSize(1136, 640);
     director->setDesignResolutionSize(1136, 640, eng::ResolutionPolicy::FIXED_WIDTH);
+}
+
+inline void setUpRunEngine() {
+    setUpBenchEngine();
     eng::UserDefault::getInstance()->setBoolForKey("isTutorial", true);
     eng::UserDefault::getInstance()->setBoolForKey("isFinishSOSTutorial", true);
     UserData* data = UserData::getInstance();

@@ -5,43 +5,28 @@
 // files), and the same number of frames of an empty scene (the 3 s the scene waits).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "core/save/UserData.h"
 #include "core/ui/SceneTags.h"
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "run/GameLoadingScene.h"
 #include "run/LevelLoader.h"
+#include "RunEngine.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
 constexpr int kMaxFrames = 400;
 
-// A fresh director and the sample assets (with the generated art) as the game sees them.
+// A fresh engine; the tutorial marked done and level 1 chosen.
 void freshEngine() {
-    eng::Director::destroyInstance();
-    static std::string writable;
-    if (writable.empty()) {
-        char pattern[] = "/tmp/blenvik-bench-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        writable = made ? std::string(made) + "/" : "/tmp/";
-        eng::FileUtils* files = eng::FileUtils::getInstance();
-        files->setDefaultResourceRootPath(BLENVIK_ASSETS_DIR);
-        files->addResourceRootPath(BLENVIK_GENERATED_ASSETS_DIR);
-        files->setSearchPaths({"csv", "json", "fonts", "sound", "res", "res/common", "res/scene"});
-        files->setWritablePath(writable);
-        eng::UserDefault::getInstance()->setBoolForKey("isTutorial", true);
-        UserData::getInstance()->setUserMusicID(1);  // level 1
-    }
-    auto* director = eng::Director::getInstance();
-    director->setFrameSize(1136, 640);
-    director->setDesignResolutionSize(1136, 640, eng::ResolutionPolicy::FIXED_WIDTH);
+    setUpBenchEngine();
+    eng::UserDefault::getInstance()->setBoolForKey("isTutorial", true);
+    UserData::getInstance()->setUserMusicID(1);  // level 1
 }
 
 bool runSceneRuns() {
