@@ -67,7 +67,14 @@ int JsonReads::toInt(const Json::Value& value, const std::string& what, int fall
 }
 
 float JsonReads::toFloat(const Json::Value& value, const std::string& what, float fallback) const {
-    if (value.isNumeric()) return static_cast<float>(value.asDouble());
+    if (value.isNumeric()) {
+        // A number past a float's range would become infinite and poison every sum it enters
+        // (a key time of 1e72 makes an endless animation).
+        const float number = static_cast<float>(value.asDouble());
+        if (std::isfinite(number)) return number;
+        log("\"%s\": %s is out of a float's range: read as its default", file_.c_str(), what.c_str());
+        return fallback;
+    }
     if (!value.isNull()) wrongType(what, value, "a number");
     return fallback;
 }

@@ -14,17 +14,18 @@ namespace spine {
 
 namespace {
 
-// The last key time anywhere in an animation's timelines; keys without a time stand at 0.
-float lastKeyTime(const Json::Value& node) {
+// The last key time anywhere in an animation's timelines; keys without a time stand at 0, and
+// so do times out of a float's range (logged by the reads).
+float lastKeyTime(const JsonReads& reads, const Json::Value& node) {
     float last = 0;
     if (node.isObject()) {
         for (const auto& name : node.getMemberNames()) {
             const Json::Value& child = node[name];
-            if (name == "time" && child.isNumeric()) last = std::max(last, child.asFloat());
-            else last = std::max(last, lastKeyTime(child));
+            if (name == "time" && child.isNumeric()) last = std::max(last, reads.toFloat(child, "a key time"));
+            else last = std::max(last, lastKeyTime(reads, child));
         }
     } else if (node.isArray()) {
-        for (const auto& child : node) last = std::max(last, lastKeyTime(child));
+        for (const auto& child : node) last = std::max(last, lastKeyTime(reads, child));
     }
     return last;
 }
@@ -174,7 +175,7 @@ SkeletonData* SkeletonData::createFromJsonString(const std::string& json, float 
         if (!reads.isObject(timelines, "animation \"" + name + "\"")) continue;
         AnimationData animation;
         animation.name = name;
-        animation.duration = lastKeyTime(timelines);
+        animation.duration = lastKeyTime(reads, timelines);
         for (const auto& e : reads.getArray(timelines, "events")) {
             if (!reads.isObject(e, "an event of animation \"" + name + "\"")) continue;
             animation.events.push_back({reads.getFloat(e, "time", 0), reads.getString(e, "name")});

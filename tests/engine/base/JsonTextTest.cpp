@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
-#include <cmath>
 #include <string>
 
 #include "engine/base/Log.h"
@@ -56,8 +55,9 @@ TEST(JsonTextTest, TypedReadsGiveTheDefaultForAnotherTypeAndSaySo) {
         {"o", "-", -1, -1.0f, false, true, false, 5},
         {"n", "-", -1, -1.0f, false, false, false, 0},  // null reads as missing
         {"missing", "-", -1, -1.0f, false, false, false, 0},
-        {"big", "-", 2147483647, HUGE_VALF, true, false, false, 3},  // clamped into int
-        {"neg", "-", -2147483647 - 1, -HUGE_VALF, true, false, false, 3},
+        // clamped into int; past a float's range, the default and a line
+        {"big", "-", 2147483647, -1.0f, true, false, false, 4},
+        {"neg", "-", -2147483647 - 1, -1.0f, true, false, false, 4},
     };
     const eng::JsonReads reads("cfg/test.json");
     for (const Case& c : cases) {
