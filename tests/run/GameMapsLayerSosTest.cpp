@@ -340,8 +340,10 @@ TEST_F(GameMapsLayerSosTest, TheFirstUseOnAFreshSaveRunsTheTutorial) {
     ASSERT_NE(layer, nullptr);
     ASSERT_TRUE(advanceUntil([&] { return layer->isSosTutorial; }, 10)) << "the opening tip";
     EXPECT_TRUE(layer->isPause || layer->isSosTutorial);
-    EXPECT_NE(GameHelper::getChild(layer->uiNode, "TipImageView"), nullptr);
+    EXPECT_NE(layer->uiNode->getChildByTag(123), nullptr) << "the finger points at the button";
     press(layer);
+    EXPECT_EQ(layer->uiNode->getChildByTag(123), nullptr);
+    EXPECT_FALSE(GameHelper::getChild(layer->uiNode, "TipImageView")->isVisible());
     UserData* data = UserData::getInstance();
     EXPECT_TRUE(data->getIsSos());
     EXPECT_EQ(data->getFreeSosTimes(), 3) << "the tutorial's use is not counted";
