@@ -169,6 +169,33 @@ TEST_F(GameMapsLayerSosTest, AfterTheTradeOkStartsAtOnceAndCancelKeepsTheGold) {
     }
 }
 
+TEST_F(GameMapsLayerSosTest, ThePriceTipsOkTakesTheGoldAndStartsAfterTheCountdown) {
+    money(0, 1000, 0, false);
+    RunFixture run(longLevel());
+    GameMapsLayer* layer = run.layer();
+    ASSERT_NE(layer, nullptr);
+    step(121);
+    press(layer);
+    ASSERT_EQ(dialogText(layer), priceText(false));
+    tap(dialogButton(layer, "b_define"));
+    step();
+    UserData* data = UserData::getInstance();
+    EXPECT_EQ(dialogText(layer), "");
+    EXPECT_EQ(data->getUserGoldNumber(), 600);
+    EXPECT_TRUE(layer->isPause);
+    EXPECT_FALSE(data->getIsSos());
+    step(3 * kSecond);
+    EXPECT_FALSE(layer->isPause);
+    EXPECT_TRUE(data->getIsSos());
+    // Shown once: the next paid use takes the gold at once.
+    data->setIsSos(false);
+    layer->unschedule("updateSosTimes");
+    press(layer);
+    EXPECT_EQ(dialogText(layer), "");
+    EXPECT_EQ(data->getUserGoldNumber(), 200);
+    EXPECT_TRUE(data->getIsSos());
+}
+
 TEST_F(GameMapsLayerSosTest, CancellingAnyDialogResumesAfterTheCountdownWithNothingCharged) {
     struct Case {
         const char* what;
