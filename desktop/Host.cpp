@@ -12,6 +12,7 @@
 #include <typeinfo>
 
 #include "core/app/AppDelegate.h"
+#include "core/save/SettingKeys.h"
 #include "core/save/UserData.h"
 #include "core/ui/GameHelper.h"
 #include "core/ui/SceneTags.h"
@@ -220,7 +221,7 @@ private:
         if (!startsRun()) return;
         auto* settings = eng::UserDefault::getInstance();
         settings->setBoolForKey("isTutorial", true);
-        settings->setBoolForKey("isFinishSOSTutorial", true);
+        settings->setBoolForKey(setting_keys::kFinishSosTutorial, true);
         if (options_.songId >= 0) {
             user->playMode = 2;
             user->librarySongId = options_.songId;

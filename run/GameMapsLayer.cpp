@@ -8,6 +8,7 @@
 #include "core/data/FormatString.h"
 #include "core/media/SoundMgr.h"
 #include "core/platform/JavaBridge.h"
+#include "core/save/SettingKeys.h"
 #include "core/save/UserData.h"
 #include "core/ui/EventNames.h"
 #include "core/ui/GameHelper.h"
@@ -523,7 +524,7 @@ void GameMapsLayer::noteCallBack(eng::Ref* object) {
     auto* note = dynamic_cast<NoteObj*>(object);
     if (!note) return;
     if (note->getTag() == GameMusicNote::kFirstNoteTag && levelId != kTutorialLevel) {
-        if (!settings()->getBoolForKey("isFinishSOSTutorial", false)) {
+        if (!settings()->getBoolForKey(setting_keys::kFinishSosTutorial, false)) {
             runAction(eng::Sequence::create(eng::DelayTime::create(0.1f), eng::CallFunc::create([this] {
                                                 // A dying or finished run must not be paused by the tip.
                                                 if (isDead || isComplete || tally().completeCount == 1) return;

@@ -8,8 +8,8 @@
 // (the run events and the jump solver), GameMapsLayerTrack.cpp (streaming, scrolling,
 // backgrounds), GameMapsLayerMotion.cpp (motion, collisions, death), GameMapsLayerEnd.cpp (death,
 // revive, lives, finish, results, resets), GameMapsLayerTutorial.cpp (tips, countdown, assist
-// timer), GameMapsLayerEffects.cpp (the touch and judgement effects), GameMapsLayerPending.cpp
-// (SOS: declared, still empty, docs/pending.md).
+// timer), GameMapsLayerEffects.cpp (the touch and judgement effects), GameMapsLayerSos.cpp (the
+// SOS autoplay, its prices, dialogs and tutorial).
 #pragma once
 
 #include <cstdint>
@@ -129,8 +129,8 @@ public:
     void setGroundObb(MapObj* piece);
     float getStartSpeed(float dy, float frames, bool upward);
 
-    // ---- Run end (GameMapsLayerEnd.cpp) and tutorial (GameMapsLayerTutorial.cpp); SOS still
-    // pending
+    // ---- Run end (GameMapsLayerEnd.cpp), SOS (GameMapsLayerSos.cpp) and tutorial
+    // (GameMapsLayerTutorial.cpp)
     void gameOver();
     void playRoleDeathAnimation();
     GameOverUI* loadGameOverLayer(bool died);
