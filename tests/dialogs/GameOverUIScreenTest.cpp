@@ -1,0 +1,214 @@
+// The results screen in a scene: the one grant of the run's gold by each path, the best score,
+// the input that waits for the grant point, and the way home.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/save/UserData.h"
+#include "core/ui/EventNames.h"
+#include "core/ui/GameHelper.h"
+#include "dialogs/GameOverUI.h"
+#include "dialogs/MessageBoxUI.h"
+#include "engine/base/Random.h"
+#include "engine/scene/NotificationCenter.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Widget.h"
+#include "run/GameLoadingScene.h"
+#include "tests/support/Harness.h"
+#include "tests/support/Recorders.h"
+
+namespace {
+
+using testing_support::played;
+using testing_support::SceneHarness;
+using Key = eng::EventKeyboard::KeyCode;
+
+constexpr const char* kAds = "com/framework/common/AdsMgr";
+constexpr int kLevel = 1;      // entry 1 of the level order
+constexpr int kInFrames = 40;  // the "in" animation reaches its grant point at frame 30
+
+// A seed whose first draw gives (drawn) or refuses (not drawn) the double-gold offer.
+uint32_t seedFor(bool drawn) {
+    for (uint32_t seed = 1;; ++seed) {
+        eng::Random::seed(seed);
+        if ((eng::Random::nextInt() % 10 < 4) == drawn) return seed;
+    }
+}
+
+class GameOverUIScreenTest : public SceneHarness {
+protected:
+    void SetUp() override {
+        SceneHarness::SetUp();
+        data = UserData::getInstance();
+        data->setUserMusicID(kLevel);
+        data->setUserGoldNumber(0);
+    }
+
+    GameOverUI* open(int perfect, int cool, int progress, bool drawn, uint64_t total = 100) {
+        GameOverUI* over = GameOverUI::create(LevelData{{{}}, {{}}, total, 16});
+        EXPECT_NE(over, nullptr);
+        RunTally& run = over->tally();
+        run.perfectCount = perfect;
+        run.coolCount = cool;
+        run.progressPercent = progress;
+        run.completeCount = progress >= 100 ? 1 : 0;
+        over->taskArchive();
+        over->setTag(128);
+        eng::Random::seed(seedFor(drawn));
+        scene->addChild(over);
+        return over;
+    }
+
+    int gold() const { return data->getUserGoldNumber(); }
+    void post(const char* name) { eng::NotificationCenter::getInstance()->postNotification(name); }
+    // The reward animation runs 2.8 s.
+    void afterRewardAnimation() { advance(3.0); }
+
+    UserData* data = nullptr;
+};
+
+TEST_F(GameOverUIScreenTest, TheGoldWaitsForTheGrantPointAndIsPaidOnce) {
+    GameOverUI* over = open(10, 5, 60, false);
+    step(2);
+    EXPECT_EQ(over->getScore(), 1300);
+    EXPECT_EQ(over->getRunGold(), 25);
+    // A toast closing before the grant point pays nothing and gives no input.
+    post(kNotificationBackMenu);
+    EXPECT_EQ(gold(), 0);
+    EXPECT_FALSE(over->getIsGoldDecided());
+    step(kInFrames);
+    EXPECT_EQ(gold(), 25);
+    post(kNotificationBackMenu);
+    post(kNotificationMessageCancel);
+    post(kNotificationVideoCompleted);
+    afterRewardAnimation();
+    EXPECT_EQ(gold(), 25) << "later closes and videos add nothing";
+}
+
+TEST_F(GameOverUIScreenTest, AFirstFullCompletionPaysTripleAfterThePopup) {
+    GameOverUI* over = open(40, 0, 100, true, 50);
+    step(kInFrames);
+    EXPECT_EQ(over->getGradeFrame(), "score_value_s.png");
+    eng::Node* popup = over->getChildByTag(GameOverUI::kTagFinishPopup);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(data->getLevelIsReceive(kLevel)) << "marked taken when the popup opens";
+    EXPECT_FALSE(over->getIsDoubleGoldPending()) << "no offer at 100 %";
+    EXPECT_EQ(gold(), 0);
+    auto* ok = dynamic_cast<eng::ui::Button*>(GameHelper::getChild(popup, "b_defineCenter"));
+    ASSERT_NE(ok, nullptr);
+    tap(ok);
+    EXPECT_EQ(over->getChildByTag(GameOverUI::kTagFinishPopup), nullptr);
+    post(kNotificationBackMenu);  // a toast mid-animation pays nothing
+    afterRewardAnimation();
+    EXPECT_EQ(gold(), 240);
+    EXPECT_TRUE(over->getIsCanTouch());
+    over->removeFromParent();
+
+    // The same run again: the reward is taken, so 80 at once.
+    GameOverUI* again = open(40, 0, 100, true, 50);
+    step(kInFrames);
+    EXPECT_EQ(again->getRunGold(), 80);
+    EXPECT_EQ(again->getChildByTag(GameOverUI::kTagFinishPopup), nullptr);
+    EXPECT_EQ(gold(), 320);
+}
+
+TEST_F(GameOverUIScreenTest, TheDoubleGoldOfferPaysOnceOnEveryPath) {
+    enum class Ending { Decline, Complete, ToastThenLateVideo };
+    const struct {
+        const char* name;
+        Ending ending;
+        int gold;
+    } cases[] = {{"declined", Ending::Decline, 50},
+                 {"video completed", Ending::Complete, 100},
+                 {"video not completed, then a toast", Ending::ToastThenLateVideo, 50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshCase();
+        java().answer(std::string(kAds) + ".isVideoReady", true);
+        GameOverUI* over = open(25, 0, 30, true);
+        step(kInFrames);
+        MessageBoxUI* box = nullptr;
+        for (eng::Node* node : over->getChildren()) {
+            if (auto* b = dynamic_cast<MessageBoxUI*>(node)) box = b;
+        }
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->getMode(), 10);
+        EXPECT_EQ(box->getGoldAmount(), 100);
+        EXPECT_EQ(gold(), 0);
+        switch (c.ending) {
+            case Ending::Decline:
+                post(kNotificationBackMenu);
+                post(kNotificationMessageCancel);
+                break;
+            case Ending::Complete:
+                post(kNotificationVideoCompleted);
+                afterRewardAnimation();
+                EXPECT_EQ(gold(), 100);
+                post(kNotificationVideoCompleted);
+                break;
+            case Ending::ToastThenLateVideo:
+                post(kNotificationBackMenu);
+                EXPECT_EQ(gold(), 50);
+                post(kNotificationBackMenu);
+                post(kNotificationVideoCompleted);
+                break;
+        }
+        afterRewardAnimation();
+        EXPECT_EQ(gold(), c.gold);
+        EXPECT_FALSE(over->getIsDoubleGoldPending());
+    }
+}
+
+TEST_F(GameOverUIScreenTest, OnlyAHigherScoreIsANewBest) {
+    data->setSongHighSocore(kLevel, 1000);
+    open(10, 0, 50, false);
+    step(kInFrames);
+    EXPECT_FALSE(played("effect/New_Record.mp3")) << "equal is not a new best";
+    EXPECT_EQ(data->getSongHighSocore(kLevel), 1000);
+
+    freshCase();
+    data = UserData::getInstance();
+    data->setSongHighSocore(kLevel, 1000);
+    data->setUserMusicID(kLevel);
+    open(11, 0, 50, false);
+    step(kInFrames);
+    EXPECT_TRUE(played("effect/New_Record.mp3"));
+    UserData::destroyInstance();
+    EXPECT_EQ(UserData::getInstance()->getSongHighSocore(kLevel), 1100) << "stored on disk";
+}
+
+TEST_F(GameOverUIScreenTest, NoHitsGrantsNothingButRecordsTheRun) {
+    GameOverUI* over = open(0, 0, 20, true);
+    step(kInFrames);
+    EXPECT_EQ(gold(), 0);
+    EXPECT_FALSE(over->getIsDoubleGoldPending());
+    EXPECT_EQ(data->getLevelDate(kLevel, "Completeness"), 20);
+}
+
+TEST_F(GameOverUIScreenTest, HomeLeavesThroughTheLoadingSceneOnce) {
+    GameOverUI* over = open(10, 5, 60, false);
+    auto* home = dynamic_cast<eng::ui::Widget*>(GameHelper::getChild(over, "homePanel"));
+    ASSERT_NE(home, nullptr);
+    tap(home);
+    step(30);
+    EXPECT_EQ(runningScene(), scene) << "no input before the grant point";
+    step(kInFrames);
+    tap(home);
+    tap(home);
+    ASSERT_TRUE(advanceUntil([&] { return layerOf<GameLoadingScene>(runningScene()) != nullptr; }, 3.0));
+    EXPECT_EQ(gold(), 25);
+}
+
+TEST_F(GameOverUIScreenTest, BackGoesHomeButNotWhileAMessageBoxIsOpen) {
+    open(10, 5, 60, false);
+    step(kInFrames);
+    data->isMessageBoxOpen = true;
+    key(Key::KEY_BACK);
+    advance(2.0);
+    EXPECT_EQ(runningScene(), scene);
+    data->isMessageBoxOpen = false;
+    key(Key::KEY_BACK);
+    ASSERT_TRUE(advanceUntil([&] { return layerOf<GameLoadingScene>(runningScene()) != nullptr; }, 3.0));
+}
+
+}  // namespace
