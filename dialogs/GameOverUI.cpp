@@ -521,32 +521,24 @@ void GameOverUI::buttonCallBack(eng::Ref* sender, eng::ui::Widget::TouchEventTyp
     if (image) image->setOpacity(255);
     if (type != Type::ENDED) return;
     lastButtonTag = tag;
-    auto press = [this](const char* frameName, const char* imageNode, const char* file) {
-        if (eng::Node* frameNode = child(frameName)) {
-            if (eng::ActionTimeline* timeline = GameHelper::runButtonAction(frameNode, kPressFile)) {
-                timeline->setFrameEventCallFunc([this](eng::Frame* f) { actionCallback(f); });
-            }
-        }
-        if (eng::Node* node = child(imageNode)) GameHelper::runButtonAction(node, file);
-    };
     switch (tag) {
         case kTagHome:
             isRecordAvailable = false;
             lockFor(kPressLock);
             GameHelper::playButtonEffect();
-            press("over_back_home_frame", "over_back_home", "res/scene/over_btn_back_home.csb");
+            playPress("over_back_home_frame", "over_back_home", "res/scene/over_btn_back_home.csb");
             break;
         case kTagRestart:
             UserData::getInstance()->setIsSos(false);
             SoundMgr::getInstance()->stopAll();
             GameHelper::playButtonEffect();
             lockFor(kPressLock);
-            press("over_btn_restart_frame", "over_btn_restart", "res/scene/over_btn_restart.csb");
+            playPress("over_btn_restart_frame", "over_btn_restart", "res/scene/over_btn_restart.csb");
             break;
         case kTagShare:
             GameHelper::playButtonEffect();
             lockFor(kPressLock);
-            press("over_btn_share_frame", "over_btn_share", "res/scene/over_btn_share.csb");
+            playPress("over_btn_share_frame", "over_btn_share", "res/scene/over_btn_share.csb");
             break;
         case kTagTasks:
             GameHelper::playButtonEffect();
@@ -560,7 +552,7 @@ void GameOverUI::buttonCallBack(eng::Ref* sender, eng::ui::Widget::TouchEventTyp
         case kTagCommunity:
             GameHelper::playButtonEffect();
             lockFor(kPressLock);
-            press("over_btn_community_frame", "over_btn_community", "res/scene/pree_btn_community.csb");
+            playPress("over_btn_community_frame", "over_btn_community", "res/scene/pree_btn_community.csb");
             break;
         default: break;  // the rank panel is hidden in this design
     }
@@ -615,13 +607,17 @@ bool GameOverUI::onBackKey() {
     lastButtonTag = kTagHome;
     GameHelper::playButtonEffect();
     isRecordAvailable = false;
-    if (eng::Node* frameNode = child("over_back_home_frame")) {
+    playPress("over_back_home_frame", "over_back_home", "res/scene/over_btn_back_home.csb");
+    return true;
+}
+
+void GameOverUI::playPress(const char* frameName, const char* imageName, const char* file) {
+    if (eng::Node* frameNode = child(frameName)) {
         if (eng::ActionTimeline* timeline = GameHelper::runButtonAction(frameNode, kPressFile)) {
             timeline->setFrameEventCallFunc([this](eng::Frame* f) { actionCallback(f); });
         }
     }
-    if (eng::Node* node = child("over_back_home")) GameHelper::runButtonAction(node, "res/scene/over_btn_back_home.csb");
-    return true;
+    if (eng::Node* node = child(imageName)) GameHelper::runButtonAction(node, file);
 }
 
 void GameOverUI::doShare() { eng::log("Share"); }

@@ -103,6 +103,8 @@ private:
     void setText();
     void checkBestScore();
     void lockFor(float seconds);
+    // The panel's frame plays the press animation that ends in "actionOver", its image `file`.
+    void playPress(const char* frameName, const char* imageName, const char* file);
     void goHome();
     bool onBackKey();
     void loveVideoCompleted();
