@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/DailyTasksMgr.h"
 #include "engine/base/Geometry.h"
 #include "engine/ui/Widget.h"
 #include "run/RunLayer.h"
@@ -42,6 +43,8 @@ public:
     static constexpr float kDoubleGoldLock = 5.0f;
     // The favourite offer opens this long after the screen is made, seconds.
     static constexpr float kFavouriteDelay = 1.8f;
+    // Each further task message follows the one before after this long, seconds.
+    static constexpr float kTaskMessageSeconds = 1.5f;
 
     // The play layer fills the tally before the screen enters the scene.
     static GameOverUI* create(LevelData level);
@@ -76,6 +79,8 @@ public:
     void sharedSuccessful();
     // The daily-task targets this run reached, and their messages in the tasks panel.
     void isFinishTasks();
+    // The first message, then each next one every 1.5 s, the panel sliding out and back.
+    void showTaskMessages(const std::vector<LitleTaskObj>& messages);
     void addClipAdsSprite(eng::Node* icon);
     void showTovaskAds();
     void doShare();

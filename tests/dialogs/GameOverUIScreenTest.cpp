@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/save/UserData.h"
 #include "core/ui/EventNames.h"
@@ -12,6 +13,7 @@
 #include "engine/base/Random.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "run/GameLoadingScene.h"
 #include "tests/support/Harness.h"
@@ -209,6 +211,42 @@ TEST_F(GameOverUIScreenTest, BackGoesHomeButNotWhileAMessageBoxIsOpen) {
     data->isMessageBoxOpen = false;
     key(Key::KEY_BACK);
     ASSERT_TRUE(advanceUntil([&] { return layerOf<GameLoadingScene>(runningScene()) != nullptr; }, 3.0));
+}
+
+TEST_F(GameOverUIScreenTest, FiveTaskMessagesFollowEachOtherEveryOneAndAHalfSeconds) {
+    GameOverUI* over = open(10, 5, 60, false);
+    step(kInFrames);
+    std::vector<LitleTaskObj> messages;
+    for (int i = 0; i < 5; ++i) messages.emplace_back("task " + std::to_string(i), "no_such_icon.png");
+    over->showTaskMessages(messages);
+    eng::Node* panel = GameHelper::getChild(over, "over_tasks_advertising");
+    auto* text = dynamic_cast<eng::ui::Text*>(GameHelper::getChild(over, "t_ads_and_tasks"));
+    ASSERT_TRUE(panel && text);
+    const float home = panel->getPositionX();
+    EXPECT_EQ(text->getString().rfind("task 0", 0), 0u);
+    std::vector<int> outFrames, switchFrames;
+    std::string shown = text->getString();
+    bool out = false;
+    for (int frame = 1; frame <= 400; ++frame) {
+        step(1);
+        const bool isOut = panel->getPositionX() > home + 0.5f;
+        if (isOut && !out) outFrames.push_back(frame);
+        out = isOut;
+        if (text->getString() != shown) {
+            shown = text->getString();
+            switchFrames.push_back(frame);
+        }
+    }
+    // Frames at 60 per second; each move lasts 12 frames.
+    const std::vector<int> expectedOut = {91, 181, 271, 361}, expectedSwitch = {102, 192, 282, 372};
+    ASSERT_EQ(outFrames.size(), 4u);
+    ASSERT_EQ(switchFrames.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(outFrames[i], expectedOut[i], 1) << i;
+        EXPECT_NEAR(switchFrames[i], expectedSwitch[i], 1) << i;
+    }
+    EXPECT_EQ(shown.rfind("task 4", 0), 0u);
+    EXPECT_FLOAT_EQ(panel->getPositionX(), home);
 }
 
 }  // namespace
