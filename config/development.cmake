@@ -37,5 +37,8 @@ set(BLENVIK_REDPACK_CLAIM_CODE     "dev0claim0")
 set(BLENVIK_DEVELOPER_PAGE_URL     "https://play.example.com/store/apps/developer?id=dev0")
 set(BLENVIK_DEVELOPER_PAGE_URL_CN  "https://market.example.cn/developer/dev0")
 set(BLENVIK_COMMUNITY_PAGE_URL     "https://play.example.com/store/apps/developer?id=dev0")
+# The app's store page for a share, by package name (%s), in a Chinese market and elsewhere.
+set(BLENVIK_STORE_PAGE_URL         "https://play.example.com/store/apps/details?id=%s")
+set(BLENVIK_STORE_PAGE_URL_CN      "https://market.example.cn/apps/%s")
 set(BLENVIK_PROMOTION_LINE_EN      "Try our other rhythm game, free on the store!")
 set(BLENVIK_PROMOTION_LINE_CN      "试试我们的另一款节奏游戏，免费下载！")

@@ -12,10 +12,13 @@
 #include "core/save/UserData.h"
 #include "core/services/AdsMgr.h"
 #include "core/services/LBMgr.h"
+#include "core/services/UmengConfigMgr.h"
 #include "core/tables/CollectionTables.h"
 #include "core/tables/TextMgr.h"
 #include "core/ui/EventNames.h"
 #include "core/ui/GameHelper.h"
+#include "core/ui/PlayLayerControl.h"
+#include "core/ui/SceneTags.h"
 #include "dialogs/GameOverReckoning.h"
 #include "dialogs/GamePlayerPet.h"
 #include "dialogs/MessageBoxUI.h"
@@ -28,6 +31,7 @@
 #include "engine/base/Random.h"
 #include "engine/nodes/ClippingNode.h"
 #include "engine/nodes/Layer.h"
+#include "engine/nodes/RenderTexture.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/nodes/Transition.h"
 #include "engine/spine/SkeletonAnimation.h"
@@ -673,7 +677,48 @@ void GameOverUI::playPress(const char* frameName, const char* imageName, const c
     if (eng::Node* node = child(imageName)) GameHelper::runButtonAction(node, file);
 }
 
-void GameOverUI::doShare() { eng::log("Share"); }
+void GameOverUI::doShare() {
+    if (!UmengConfigMgr::getInstance()->isADEnabled()) return;
+    eng::log("Share");
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (!scene) return;
+    eng::Node* layer = scene->getChildByTag(kPlayLayerTag);
+    // Either play layer, found by a checked cast; without one the share goes without the role.
+    PlayLayerControl* control = dynamic_cast<PlayLayerControl*>(layer);
+    if (control) {
+        control->setRoleVisible(true);
+        if (tally().progressPercent >= 100) control->setRolePoint(eng::Vec2(rootSize.width * 0.5f, 142));
+    }
+    eng::Node* target = layer ? layer : static_cast<eng::Node*>(scene);
+    const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    eng::Sprite* qr = eng::Sprite::create("res/bg/erwei_android.png");
+    if (qr && qr->getContentSize().height > 0) {
+        qr->setScale(142.0f / qr->getContentSize().height);
+        qr->setAnchorPoint(eng::Vec2(1.0f, 0.0f));
+        qr->setPosition(eng::Vec2(visible.width, 0));
+        target->addChild(qr, kPopupZ);
+    } else {
+        qr = nullptr;
+    }
+    if (qr) qr->retain();
+    saveToFile(target, "screenshoot.png", [control, qr](eng::RenderTexture*, const std::string&) {
+        const std::string title = TextMgr::VALUE("TID_APP_NAME");
+        const std::string text = TextMgr::VALUE("TID_SHARE_DESCRIBE");
+        const bool cn = chinese();
+        const std::string link =
+            formatString(cn ? build_settings::kStorePageUrlCn : build_settings::kStorePageUrl, PackageUtil::packageName());
+        if (cn) {
+            __Share::wechatImage(title, text, link, "screenshoot.png");
+        } else {
+            __Share::shareToFacebook(title, text, link, "screenshoot.png");
+        }
+        if (control) control->setRoleVisible(false);
+        if (qr) {
+            qr->removeFromParent();
+            qr->release();
+        }
+    });
+}
 
 void GameOverUI::doRestart() { eng::log("GameOverUI: restart of level %d", getLevelId()); }
 

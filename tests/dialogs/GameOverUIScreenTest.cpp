@@ -8,9 +8,11 @@
 #include "core/save/UserData.h"
 #include "core/ui/EventNames.h"
 #include "core/ui/GameHelper.h"
+#include "core/ui/PlayLayerControl.h"
 #include "dialogs/GameOverUI.h"
 #include "dialogs/MessageBoxUI.h"
 #include "engine/base/Random.h"
+#include "engine/nodes/Layer.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -36,6 +38,19 @@ uint32_t seedFor(bool drawn) {
         if ((eng::Random::nextInt() % 10 < 4) == drawn) return seed;
     }
 }
+
+// The play layer under the screen, recording what the share asks of its role.
+class StandInPlayLayer : public eng::Layer, public PlayLayerControl {
+public:
+    static StandInPlayLayer* create() { return eng::createAutoreleased<StandInPlayLayer>(); }
+    void gamePause() override {}
+    void gaemContinue() override {}
+    bool isGamePaused() const override { return false; }
+    void setRoleVisible(bool visible) override { shown.push_back(visible); }
+    void setRolePoint(eng::Vec2 point) override { points.push_back(point); }
+    std::vector<bool> shown;
+    std::vector<eng::Vec2> points;
+};
 
 class GameOverUIScreenTest : public SceneHarness {
 protected:
@@ -247,6 +262,36 @@ TEST_F(GameOverUIScreenTest, FiveTaskMessagesFollowEachOtherEveryOneAndAHalfSeco
     }
     EXPECT_EQ(shown.rfind("task 4", 0), 0u);
     EXPECT_FLOAT_EQ(panel->getPositionX(), home);
+}
+
+TEST_F(GameOverUIScreenTest, ShareCapturesThePlayLayerWithItsRoleAndSharesTheStorePage) {
+    for (bool withLayer : {true, false}) {
+        SCOPED_TRACE(withLayer ? "with a play layer" : "without one");
+        freshCase();
+        data = UserData::getInstance();
+        data->setUserMusicID(kLevel);
+        StandInPlayLayer* layer = nullptr;
+        if (withLayer) {
+            layer = StandInPlayLayer::create();
+            layer->setContentSize(eng::Size(1136, 640));
+            scene->addChild(layer, 0, 125);
+        }
+        java().answer("com/framework/common/PackageUtil.packageName", "com.example.run");
+        data->setLevelIsReceive(kLevel, true);  // no finish popup in the way
+        GameOverUI* over = open(10, 5, 100, false);
+        step(kInFrames);
+        tap(dynamic_cast<eng::ui::Widget*>(GameHelper::getChild(over, "sharePanel")));
+        advance(1.5);
+        const auto shares = java().callsOf("com/framework/common/Share.systemShare");
+        ASSERT_EQ(shares.size(), 1u);
+        EXPECT_NE(shares[0].args[2].find("com.example.run"), std::string::npos) << shares[0].args[2];
+        EXPECT_EQ(shares[0].args[3], "screenshoot.png");
+        if (layer) {
+            EXPECT_EQ(layer->shown, (std::vector<bool>{true, false}));
+            ASSERT_EQ(layer->points.size(), 1u);
+            EXPECT_FLOAT_EQ(layer->points[0].y, 142.0f);
+        }
+    }
 }
 
 }  // namespace
