@@ -294,4 +294,24 @@ TEST_F(GameOverUIScreenTest, ShareCapturesThePlayLayerWithItsRoleAndSharesTheSto
     }
 }
 
+TEST_F(GameOverUIScreenTest, APendingSingleAmountIsPaidOnceOnTheWayToARestart) {
+    java().answer(std::string(kAds) + ".isVideoReady", true);
+    GameOverUI* over = open(25, 0, 30, true);
+    step(kInFrames);
+    ASSERT_TRUE(over->getIsDoubleGoldPending());
+    // The video was accepted but never completed: the box is gone, the lock runs out.
+    for (eng::Node* node : over->getChildren()) {
+        if (dynamic_cast<MessageBoxUI*>(node)) node->removeFromParent();
+    }
+    advance(5.5);
+    auto* restart = dynamic_cast<eng::ui::Widget*>(GameHelper::getChild(over, "restartPanel"));
+    ASSERT_NE(restart, nullptr);
+    tap(restart);
+    advance(1.5);
+    EXPECT_EQ(gold(), 50);
+    tap(restart);
+    advance(1.5);
+    EXPECT_EQ(gold(), 50);
+}
+
 }  // namespace
