@@ -95,8 +95,8 @@ public:
     float getGroundTopY();
     void roleJumpData(eng::Node* noteSprite);
     void logonCollisionCheck();
-    void setRolePoint(eng::Vec2 point);
-    void setRoleVisible(bool visible);
+    void setRolePoint(eng::Vec2 point) override;
+    void setRoleVisible(bool visible) override;
 
     // ---- Touch
     void barrierTouchBegan(eng::Vec2 location, int touchId);

@@ -30,3 +30,15 @@ set(BLENVIK_UNITY_APP_ID           "1000004")
 # The claim code that follows the built-in red-packet promotion text (10 lower-case letters
 # and digits).
 set(BLENVIK_REDPACK_CLAIM_CODE     "dev0claim0")
+
+# The results screen's pages and its promotion line: the maker's developer page in the app
+# store (a Chinese store's page for Chinese devices), the community page for other languages,
+# and the one-line promotion of the maker's other product, in Chinese and English.
+set(BLENVIK_DEVELOPER_PAGE_URL     "https://play.example.com/store/apps/developer?id=dev0")
+set(BLENVIK_DEVELOPER_PAGE_URL_CN  "https://market.example.cn/developer/dev0")
+set(BLENVIK_COMMUNITY_PAGE_URL     "https://play.example.com/store/apps/developer?id=dev0")
+# The app's store page for a share, by package name (%s), in a Chinese market and elsewhere.
+set(BLENVIK_STORE_PAGE_URL         "https://play.example.com/store/apps/details?id=%s")
+set(BLENVIK_STORE_PAGE_URL_CN      "https://market.example.cn/apps/%s")
+set(BLENVIK_PROMOTION_LINE_EN      "Try our other rhythm game, free on the store!")
+set(BLENVIK_PROMOTION_LINE_CN      "试试我们的另一款节奏游戏，免费下载！")

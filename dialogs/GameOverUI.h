@@ -1,19 +1,58 @@
-// The results screen (tag 128 in the run scene). Not yet built: only the creation interface,
-// the run counters the play layer fills and the recording of the run (taskArchive) stand here
-// (docs/pending.md).
+// The results screen (tag 128 in the run scene), over the frozen play layer: score, grade and
+// the run's gold (granted once, by one path), the best score, the role, the task messages and
+// the home, restart, share, tasks and community panels. The run's counters are recorded by
+// taskArchive before the screen enters the scene. Owned by the run scene.
 #pragma once
 
+#include <string>
 #include <vector>
 
+#include "economy/DailyTasksMgr.h"
+#include "engine/base/Geometry.h"
+#include "engine/ui/Widget.h"
 #include "run/RunLayer.h"
+
+namespace eng {
+class Frame;
+class Ref;
+namespace ui {
+class Text;
+}  // namespace ui
+}  // namespace eng
 
 class GameOverUI : public RunLayer {
 public:
+    static constexpr const char* kSceneFile = "res/scene/gameover_Success_fail.csb";
+    static constexpr const char* kPressFile = "res/scene/pree_btn_frame.csb";
+    static constexpr const char* kTipsFile = "res/scene/FreeTipsUI.csb";
+    static constexpr const char* kDoneFile = "res/scene/TovaskRedPackage.csb";
+    enum Tag {
+        kTagHome = 2001,
+        kTagRestart = 2002,
+        kTagShare = 2003,
+        kTagTasks = 2004,
+        kTagCommunity = 2005,
+        kTagRank = 2006,
+        kTagFinishPopup = 120,
+        kTagFavouriteDone = 1874,
+        kTagTipsDialog = 1878,
+    };
+    // How long a panel release keeps the screen from further input, seconds.
+    static constexpr float kPressLock = 1.0f;
+    // How long the double-gold box keeps the screen locked unless it closes sooner, seconds.
+    static constexpr float kDoubleGoldLock = 5.0f;
+    // The favourite offer opens this long after the screen is made, seconds.
+    static constexpr float kFavouriteDelay = 1.8f;
+    // Each further task message follows the one before after this long, seconds.
+    static constexpr float kTaskMessageSeconds = 1.5f;
+
     // The play layer fills the tally before the screen enters the scene.
     static GameOverUI* create(LevelData level);
     static GameOverUI* create(std::vector<std::vector<MAPS_INFO>> mapBuckets,
                               std::vector<std::vector<NOTE_INFO>> noteBuckets);
+    ~GameOverUI() override;
     bool init(LevelData level);
+    void onEnter() override;
     // Adds the run's counters to the save data per role and level and per level, keeps the
     // best completion and saves; once, right after the counters are filled.
     void taskArchive();
@@ -22,10 +61,80 @@ public:
     int getMusicIndex() const { return musicIndex; }
     int getLevelId() const;
 
+    // Entering the scene: the gold reckoning, panels, grade, texts and best score.
+    void initUI();
+    // The "in" animation's grant point: the role and the gold decision.
+    void inOverCallBack(eng::Frame* frame);
+    void buttonCallBack(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
+    // The press animation's end, acted on by lastButtonTag.
+    void actionCallback(eng::Frame* frame);
+    // A dialog over the screen closed: a pending single amount is paid, input comes back.
+    void backOverLayer();
+    // The double-gold box was declined.
+    void messageCancel();
+    void doVideoCompleted();
+    void goldDouble();
+    void showFinishLevelRewards();
+    void showRewardsAction(const std::string& label, int amount);
+    void sharedSuccessful();
+    // The daily-task targets this run reached, and their messages in the tasks panel.
+    void isFinishTasks();
+    // The first message, then each next one every 1.5 s, the panel sliding out and back.
+    void showTaskMessages(const std::vector<LitleTaskObj>& messages);
+    void addClipAdsSprite(eng::Node* icon);
+    void showTovaskAds();
+    void doShare();
+    void doRestart();
+    void showFreeGameTips(int mode);
+
+    int getScore() const { return score; }
+    int getRunGold() const { return runGold; }
+    bool getIsDoubleGoldPending() const { return isDoubleGoldPending; }
+    bool getIsCanTouch() const { return isCanTouch; }
+    bool getIsGoldDecided() const { return goldDecided; }
+    bool getHasFinishedTasks() const { return hasFinishedTasks; }
+    bool getIsLoveVideoPending() const { return isLoveVideoPending; }
+    const std::string& getGradeFrame() const { return gradeFrame; }
+
 protected:
     friend class eng::Creator;
     GameOverUI() = default;
 
 private:
+    void grantGold(int amount);
+    // Pays the single amount when still pending, and clears it: every path pays at most once.
+    void payPendingOnce();
+    void bindPanels();
+    void setText();
+    void checkBestScore();
+    void lockFor(float seconds);
+    // The panel's frame plays the press animation that ends in "actionOver", its image `file`.
+    void playPress(const char* frameName, const char* imageName, const char* file);
+    void goHome();
+    bool onBackKey();
+    void loveVideoCompleted();
+    bool acceptsInput() const { return goldDecided && isCanTouch && !rewardAnimating; }
+    eng::Node* child(const std::string& name) const;
+
     int musicIndex = 0;
+    int score = 0;
+    int runGold = 0;
+    std::string gradeFrame;
+    bool isDoubleGoldPending = false;
+    bool hasFinishedTasks = false;
+    bool isCanTouch = true;
+    bool isRecordAvailable = false;
+    bool isLoveVideoPending = false;
+    // Input waits for the grant decision, so leaving early cannot lose the run's gold.
+    bool goldDecided = false;
+    bool rewardAnimating = false;
+    // Home, restart and the trial's way home act once per screen.
+    bool leaving = false;
+    bool entered = false;
+    int lastButtonTag = 0;
+    int frameCounter = 0;
+    eng::Node* sceneNode = nullptr;  // non-owning: a child of this layer
+    eng::Node* rootNode = nullptr;   // non-owning: inside sceneNode
+    eng::Size rootSize;
+    eng::Size goldTextSize;
 };

@@ -71,8 +71,8 @@ public:
     void update(float dt) override;
 
     // ---- Construction, HUD and main loop
-    void setRoleVisible(bool visible);
-    void setRolePoint(eng::Vec2 point);
+    void setRoleVisible(bool visible) override;
+    void setRolePoint(eng::Vec2 point) override;
     void startGame(float delay);
     void gamePause() override;
     void gaemContinue() override;

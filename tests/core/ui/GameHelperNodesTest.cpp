@@ -174,6 +174,8 @@ public:
     void gamePause() override { paused = true; }
     void gaemContinue() override { paused = false; }
     bool isGamePaused() const override { return paused; }
+    void setRoleVisible(bool) override {}
+    void setRolePoint(eng::Vec2) override {}
     bool paused = false;
 };
 

@@ -1,0 +1,317 @@
+// The results screen in a scene: the one grant of the run's gold by each path, the best score,
+// the input that waits for the grant point, and the way home.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/save/UserData.h"
+#include "core/ui/EventNames.h"
+#include "core/ui/GameHelper.h"
+#include "core/ui/PlayLayerControl.h"
+#include "dialogs/GameOverUI.h"
+#include "dialogs/MessageBoxUI.h"
+#include "engine/base/Random.h"
+#include "engine/nodes/Layer.h"
+#include "engine/scene/NotificationCenter.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
+#include "run/GameLoadingScene.h"
+#include "tests/support/Harness.h"
+#include "tests/support/Recorders.h"
+
+namespace {
+
+using testing_support::played;
+using testing_support::SceneHarness;
+using Key = eng::EventKeyboard::KeyCode;
+
+constexpr const char* kAds = "com/framework/common/AdsMgr";
+constexpr int kLevel = 1;      // entry 1 of the level order
+constexpr int kInFrames = 40;  // the "in" animation reaches its grant point at frame 30
+
+// A seed whose first draw gives (drawn) or refuses (not drawn) the double-gold offer.
+uint32_t seedFor(bool drawn) {
+    for (uint32_t seed = 1;; ++seed) {
+        eng::Random::seed(seed);
+        if ((eng::Random::nextInt() % 10 < 4) == drawn) return seed;
+    }
+}
+
+// The play layer under the screen, recording what the share asks of its role.
+class StandInPlayLayer : public eng::Layer, public PlayLayerControl {
+public:
+    static StandInPlayLayer* create() { return eng::createAutoreleased<StandInPlayLayer>(); }
+    void gamePause() override {}
+    void gaemContinue() override {}
+    bool isGamePaused() const override { return false; }
+    void setRoleVisible(bool visible) override { shown.push_back(visible); }
+    void setRolePoint(eng::Vec2 point) override { points.push_back(point); }
+    std::vector<bool> shown;
+    std::vector<eng::Vec2> points;
+};
+
+class GameOverUIScreenTest : public SceneHarness {
+protected:
+    void SetUp() override {
+        SceneHarness::SetUp();
+        data = UserData::getInstance();
+        data->setUserMusicID(kLevel);
+        data->setUserGoldNumber(0);
+    }
+
+    GameOverUI* open(int perfect, int cool, int progress, bool drawn, uint64_t total = 100) {
+        GameOverUI* over = GameOverUI::create(LevelData{{{}}, {{}}, total, 16});
+        EXPECT_NE(over, nullptr);
+        RunTally& run = over->tally();
+        run.perfectCount = perfect;
+        run.coolCount = cool;
+        run.progressPercent = progress;
+        run.completeCount = progress >= 100 ? 1 : 0;
+        over->taskArchive();
+        over->setTag(128);
+        eng::Random::seed(seedFor(drawn));
+        scene->addChild(over);
+        return over;
+    }
+
+    int gold() const { return data->getUserGoldNumber(); }
+    void post(const char* name) { eng::NotificationCenter::getInstance()->postNotification(name); }
+    // The reward animation runs 2.8 s.
+    void afterRewardAnimation() { advance(3.0); }
+
+    UserData* data = nullptr;
+};
+
+TEST_F(GameOverUIScreenTest, TheGoldWaitsForTheGrantPointAndIsPaidOnce) {
+    GameOverUI* over = open(10, 5, 60, false);
+    step(2);
+    EXPECT_EQ(over->getScore(), 1300);
+    EXPECT_EQ(over->getRunGold(), 25);
+    // A toast closing before the grant point pays nothing and gives no input.
+    post(kNotificationBackMenu);
+    EXPECT_EQ(gold(), 0);
+    EXPECT_FALSE(over->getIsGoldDecided());
+    step(kInFrames);
+    EXPECT_EQ(gold(), 25);
+    post(kNotificationBackMenu);
+    post(kNotificationMessageCancel);
+    post(kNotificationVideoCompleted);
+    afterRewardAnimation();
+    EXPECT_EQ(gold(), 25) << "later closes and videos add nothing";
+}
+
+TEST_F(GameOverUIScreenTest, AFirstFullCompletionPaysTripleAfterThePopup) {
+    GameOverUI* over = open(40, 0, 100, true, 50);
+    step(kInFrames);
+    EXPECT_EQ(over->getGradeFrame(), "score_value_s.png");
+    eng::Node* popup = over->getChildByTag(GameOverUI::kTagFinishPopup);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(data->getLevelIsReceive(kLevel)) << "marked taken when the popup opens";
+    EXPECT_FALSE(over->getIsDoubleGoldPending()) << "no offer at 100 %";
+    EXPECT_EQ(gold(), 0);
+    auto* ok = dynamic_cast<eng::ui::Button*>(GameHelper::getChild(popup, "b_defineCenter"));
+    ASSERT_NE(ok, nullptr);
+    tap(ok);
+    EXPECT_EQ(over->getChildByTag(GameOverUI::kTagFinishPopup), nullptr);
+    post(kNotificationBackMenu);  // a toast mid-animation pays nothing
+    afterRewardAnimation();
+    EXPECT_EQ(gold(), 240);
+    EXPECT_TRUE(over->getIsCanTouch());
+    over->removeFromParent();
+
+    // The same run again: the reward is taken, so 80 at once.
+    GameOverUI* again = open(40, 0, 100, true, 50);
+    step(kInFrames);
+    EXPECT_EQ(again->getRunGold(), 80);
+    EXPECT_EQ(again->getChildByTag(GameOverUI::kTagFinishPopup), nullptr);
+    EXPECT_EQ(gold(), 320);
+}
+
+TEST_F(GameOverUIScreenTest, TheDoubleGoldOfferPaysOnceOnEveryPath) {
+    enum class Ending { Decline, Complete, ToastThenLateVideo };
+    const struct {
+        const char* name;
+        Ending ending;
+        int gold;
+    } cases[] = {{"declined", Ending::Decline, 50},
+                 {"video completed", Ending::Complete, 100},
+                 {"video not completed, then a toast", Ending::ToastThenLateVideo, 50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshCase();
+        java().answer(std::string(kAds) + ".isVideoReady", true);
+        GameOverUI* over = open(25, 0, 30, true);
+        step(kInFrames);
+        MessageBoxUI* box = nullptr;
+        for (eng::Node* node : over->getChildren()) {
+            if (auto* b = dynamic_cast<MessageBoxUI*>(node)) box = b;
+        }
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->getMode(), 10);
+        EXPECT_EQ(box->getGoldAmount(), 100);
+        EXPECT_EQ(gold(), 0);
+        switch (c.ending) {
+            case Ending::Decline:
+                post(kNotificationBackMenu);
+                post(kNotificationMessageCancel);
+                break;
+            case Ending::Complete:
+                post(kNotificationVideoCompleted);
+                afterRewardAnimation();
+                EXPECT_EQ(gold(), 100);
+                post(kNotificationVideoCompleted);
+                break;
+            case Ending::ToastThenLateVideo:
+                post(kNotificationBackMenu);
+                EXPECT_EQ(gold(), 50);
+                post(kNotificationBackMenu);
+                post(kNotificationVideoCompleted);
+                break;
+        }
+        afterRewardAnimation();
+        EXPECT_EQ(gold(), c.gold);
+        EXPECT_FALSE(over->getIsDoubleGoldPending());
+    }
+}
+
+TEST_F(GameOverUIScreenTest, OnlyAHigherScoreIsANewBest) {
+    data->setSongHighSocore(kLevel, 1000);
+    open(10, 0, 50, false);
+    step(kInFrames);
+    EXPECT_FALSE(played("effect/New_Record.mp3")) << "equal is not a new best";
+    EXPECT_EQ(data->getSongHighSocore(kLevel), 1000);
+
+    freshCase();
+    data = UserData::getInstance();
+    data->setSongHighSocore(kLevel, 1000);
+    data->setUserMusicID(kLevel);
+    open(11, 0, 50, false);
+    step(kInFrames);
+    EXPECT_TRUE(played("effect/New_Record.mp3"));
+    UserData::destroyInstance();
+    EXPECT_EQ(UserData::getInstance()->getSongHighSocore(kLevel), 1100) << "stored on disk";
+}
+
+TEST_F(GameOverUIScreenTest, NoHitsGrantsNothingButRecordsTheRun) {
+    GameOverUI* over = open(0, 0, 20, true);
+    step(kInFrames);
+    EXPECT_EQ(gold(), 0);
+    EXPECT_FALSE(over->getIsDoubleGoldPending());
+    EXPECT_EQ(data->getLevelDate(kLevel, "Completeness"), 20);
+}
+
+TEST_F(GameOverUIScreenTest, HomeLeavesThroughTheLoadingSceneOnce) {
+    GameOverUI* over = open(10, 5, 60, false);
+    auto* home = dynamic_cast<eng::ui::Widget*>(GameHelper::getChild(over, "homePanel"));
+    ASSERT_NE(home, nullptr);
+    tap(home);
+    step(30);
+    EXPECT_EQ(runningScene(), scene) << "no input before the grant point";
+    step(kInFrames);
+    tap(home);
+    tap(home);
+    ASSERT_TRUE(advanceUntil([&] { return layerOf<GameLoadingScene>(runningScene()) != nullptr; }, 3.0));
+    EXPECT_EQ(gold(), 25);
+}
+
+TEST_F(GameOverUIScreenTest, BackGoesHomeButNotWhileAMessageBoxIsOpen) {
+    open(10, 5, 60, false);
+    step(kInFrames);
+    data->isMessageBoxOpen = true;
+    key(Key::KEY_BACK);
+    advance(2.0);
+    EXPECT_EQ(runningScene(), scene);
+    data->isMessageBoxOpen = false;
+    key(Key::KEY_BACK);
+    ASSERT_TRUE(advanceUntil([&] { return layerOf<GameLoadingScene>(runningScene()) != nullptr; }, 3.0));
+}
+
+TEST_F(GameOverUIScreenTest, FiveTaskMessagesFollowEachOtherEveryOneAndAHalfSeconds) {
+    GameOverUI* over = open(10, 5, 60, false);
+    step(kInFrames);
+    std::vector<LitleTaskObj> messages;
+    for (int i = 0; i < 5; ++i) messages.emplace_back("task " + std::to_string(i), "no_such_icon.png");
+    over->showTaskMessages(messages);
+    eng::Node* panel = GameHelper::getChild(over, "over_tasks_advertising");
+    auto* text = dynamic_cast<eng::ui::Text*>(GameHelper::getChild(over, "t_ads_and_tasks"));
+    ASSERT_TRUE(panel && text);
+    const float home = panel->getPositionX();
+    EXPECT_EQ(text->getString().rfind("task 0", 0), 0u);
+    std::vector<int> outFrames, switchFrames;
+    std::string shown = text->getString();
+    bool out = false;
+    for (int frame = 1; frame <= 400; ++frame) {
+        step(1);
+        const bool isOut = panel->getPositionX() > home + 0.5f;
+        if (isOut && !out) outFrames.push_back(frame);
+        out = isOut;
+        if (text->getString() != shown) {
+            shown = text->getString();
+            switchFrames.push_back(frame);
+        }
+    }
+    // Frames at 60 per second; each move lasts 12 frames.
+    const std::vector<int> expectedOut = {91, 181, 271, 361}, expectedSwitch = {102, 192, 282, 372};
+    ASSERT_EQ(outFrames.size(), 4u);
+    ASSERT_EQ(switchFrames.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(outFrames[i], expectedOut[i], 1) << i;
+        EXPECT_NEAR(switchFrames[i], expectedSwitch[i], 1) << i;
+    }
+    EXPECT_EQ(shown.rfind("task 4", 0), 0u);
+    EXPECT_FLOAT_EQ(panel->getPositionX(), home);
+}
+
+TEST_F(GameOverUIScreenTest, ShareCapturesThePlayLayerWithItsRoleAndSharesTheStorePage) {
+    for (bool withLayer : {true, false}) {
+        SCOPED_TRACE(withLayer ? "with a play layer" : "without one");
+        freshCase();
+        data = UserData::getInstance();
+        data->setUserMusicID(kLevel);
+        StandInPlayLayer* layer = nullptr;
+        if (withLayer) {
+            layer = StandInPlayLayer::create();
+            layer->setContentSize(eng::Size(1136, 640));
+            scene->addChild(layer, 0, 125);
+        }
+        java().answer("com/framework/common/PackageUtil.packageName", "com.example.run");
+        data->setLevelIsReceive(kLevel, true);  // no finish popup in the way
+        GameOverUI* over = open(10, 5, 100, false);
+        step(kInFrames);
+        tap(dynamic_cast<eng::ui::Widget*>(GameHelper::getChild(over, "sharePanel")));
+        advance(1.5);
+        const auto shares = java().callsOf("com/framework/common/Share.systemShare");
+        ASSERT_EQ(shares.size(), 1u);
+        EXPECT_NE(shares[0].args[2].find("com.example.run"), std::string::npos) << shares[0].args[2];
+        EXPECT_EQ(shares[0].args[3], "screenshoot.png");
+        if (layer) {
+            EXPECT_EQ(layer->shown, (std::vector<bool>{true, false}));
+            ASSERT_EQ(layer->points.size(), 1u);
+            EXPECT_FLOAT_EQ(layer->points[0].y, 142.0f);
+        }
+    }
+}
+
+TEST_F(GameOverUIScreenTest, APendingSingleAmountIsPaidOnceOnTheWayToARestart) {
+    java().answer(std::string(kAds) + ".isVideoReady", true);
+    GameOverUI* over = open(25, 0, 30, true);
+    step(kInFrames);
+    ASSERT_TRUE(over->getIsDoubleGoldPending());
+    // The video was accepted but never completed: the box is gone, the lock runs out.
+    for (eng::Node* node : over->getChildren()) {
+        if (dynamic_cast<MessageBoxUI*>(node)) node->removeFromParent();
+    }
+    advance(5.5);
+    auto* restart = dynamic_cast<eng::ui::Widget*>(GameHelper::getChild(over, "restartPanel"));
+    ASSERT_NE(restart, nullptr);
+    tap(restart);
+    advance(1.5);
+    EXPECT_EQ(gold(), 50);
+    tap(restart);
+    advance(1.5);
+    EXPECT_EQ(gold(), 50);
+}
+
+}  // namespace
