@@ -512,7 +512,7 @@ void GameOverUI::showTaskMessages(const std::vector<LitleTaskObj>& messages) {
         panel->runAction(eng::Sequence::create(
             eng::DelayTime::create(static_cast<float>(i) * kTaskMessageSeconds),
             eng::EaseIn::create(eng::MoveBy::create(0.2f, eng::Vec2(550, 0)), 1.5f),
-            eng::CallFunc::create([this, text, icon, message, finished] {
+            eng::CallFunc::create([text, icon, message, finished] {
                 text->setString(message.text + finished);
                 if (icon) {
                     if (eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(message.icon)) {

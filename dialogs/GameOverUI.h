@@ -132,7 +132,6 @@ private:
     bool leaving = false;
     bool entered = false;
     int lastButtonTag = 0;
-    int frameCounter = 0;
     eng::Node* sceneNode = nullptr;  // non-owning: a child of this layer
     eng::Node* rootNode = nullptr;   // non-owning: inside sceneNode
     eng::Size rootSize;
