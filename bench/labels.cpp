@@ -24,14 +24,14 @@ namespace {
 
 constexpr int kWidth = 1136, kHeight = 640;
 
-struct LabelSpec {
+struct LabelCase {
     std::string text;
     bool outlined, shadowed;
     float x, y;
 };
 
-std::vector<LabelSpec> specs(int count) {
-    std::vector<LabelSpec> out;
+std::vector<LabelCase> labelCases(int count) {
+    std::vector<LabelCase> out;
     for (int i = 0; i < count; ++i) {
         std::string text = i % 4 == 3 ? "精选随机关卡" : "Score " + std::to_string(123456 + i);
         out.push_back({text, i % 3 == 0, i % 5 == 0, float(120 + (i % 6) * 180), float(600 - (i / 6) * 60)});
@@ -39,15 +39,15 @@ std::vector<LabelSpec> specs(int count) {
     return out;
 }
 
-eng::Scene* buildLabels(const std::vector<LabelSpec>& labels) {
+eng::Scene* buildLabels(const std::vector<LabelCase>& labels) {
     eng::Director::destroyInstance();
     eng::Scene* scene = eng::Scene::create();
     eng::Director::getInstance()->runWithScene(scene);
-    for (const LabelSpec& spec : labels) {
-        eng::Label* label = eng::Label::createWithSystemFont(spec.text, "Arial", 28);
-        if (spec.outlined) label->enableOutline(eng::Color4B::BLACK, 2);
-        if (spec.shadowed) label->enableShadow();
-        label->setPosition(spec.x, spec.y);
+    for (const LabelCase& wanted : labels) {
+        eng::Label* label = eng::Label::createWithSystemFont(wanted.text, "Arial", 28);
+        if (wanted.outlined) label->enableOutline(eng::Color4B::BLACK, 2);
+        if (wanted.shadowed) label->enableShadow();
+        label->setPosition(wanted.x, wanted.y);
         scene->addChild(label);
     }
     eng::Director::getInstance()->mainLoop(1.0f / 60);
@@ -60,7 +60,7 @@ void drawInto(eng::Image* picture, eng::Scene* scene) {
 }
 
 void BM_DrawLabels(benchmark::State& state) {
-    eng::Scene* scene = buildLabels(specs(static_cast<int>(state.range(0))));
+    eng::Scene* scene = buildLabels(labelCases(static_cast<int>(state.range(0))));
     auto* picture = new eng::Image();
     picture->initWithSize(kWidth, kHeight, eng::Color4B(30, 40, 60, 255));
     drawInto(picture, scene);  // the labels render their bitmaps once
@@ -73,7 +73,7 @@ void BM_DrawLabels(benchmark::State& state) {
 BENCHMARK(BM_DrawLabels)->Arg(6)->Arg(24)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawLabelsAfterEachTextChange(benchmark::State& state) {
-    std::vector<LabelSpec> labels = specs(static_cast<int>(state.range(0)));
+    std::vector<LabelCase> labels = labelCases(static_cast<int>(state.range(0)));
     eng::Scene* scene = buildLabels(labels);
     auto* picture = new eng::Image();
     picture->initWithSize(kWidth, kHeight, eng::Color4B(30, 40, 60, 255));
@@ -100,14 +100,14 @@ void BM_CopyLabelPixelsFloor(benchmark::State& state) {
         std::vector<unsigned char> pixels;
     };
     std::vector<Copy> copies;
-    for (const LabelSpec& spec : specs(static_cast<int>(state.range(0)))) {
+    for (const LabelCase& label : labelCases(static_cast<int>(state.range(0)))) {
         eng::FontRasterizer::Style style;
         style.fontName = "Arial";
         style.fontSize = 28;
-        eng::Image* bitmap = eng::FontRasterizer::getInstance()->render(spec.text, style, eng::Color4B::WHITE);
-        const int drawn = 1 + (spec.outlined ? 4 : 0) + (spec.shadowed ? 1 : 0);
+        eng::Image* bitmap = eng::FontRasterizer::getInstance()->render(label.text, style, eng::Color4B::WHITE);
+        const int drawn = 1 + (label.outlined ? 4 : 0) + (label.shadowed ? 1 : 0);
         for (int k = 0; k < drawn; ++k) {
-            Copy copy{int(spec.x) - bitmap->getWidth() / 2 + k, kHeight - int(spec.y) - bitmap->getHeight() / 2,
+            Copy copy{int(label.x) - bitmap->getWidth() / 2 + k, kHeight - int(label.y) - bitmap->getHeight() / 2,
                       bitmap->getWidth(), bitmap->getHeight(),
                       std::vector<unsigned char>(bitmap->getData(), bitmap->getData() + bitmap->getDataLen())};
             copies.push_back(std::move(copy));

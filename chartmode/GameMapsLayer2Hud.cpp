@@ -1,6 +1,5 @@
 // The chart layer's HUD: the scene file "res/scene/GameRunning.csb" and the backdrop, the
 // judgement sprite and score, the song-progress bar and its light, the buttons.
-#include <cmath>
 
 #include "chartmode/BeanNote.h"
 #include "chartmode/GameMapsLayer2.h"
@@ -23,6 +22,7 @@
 #include "engine/ui/Scale9Sprite.h"
 #include "engine/ui/Text.h"
 #include "run/GameRole.h"
+#include "run/JudgementScore.h"
 
 namespace {
 
@@ -228,15 +228,12 @@ void GameMapsLayer2::showScoreMsg(int kind) {
         scoreLevel->stopAllActions();
         scoreLevel->setVisible(true);
         scoreLevel->setOpacity(255);
-        // atan2 gives atan(x / y)'s angles here without dividing by zero at r = 0.
-        const float r = static_cast<float>(eng::Random::nextU32() % 150);
-        const eng::Vec2 tilt = eng::Vec2(std::sqrt(22500 - r * r), r).getNormalized();
-        scoreLevel->setRotation(std::atan2(tilt.x, tilt.y) * -120 / 3.1415925f);
+        scoreLevel->setRotation(judgementTilt(static_cast<int>(eng::Random::nextU32() % 150)));
         scoreLevel->runAction(eng::Sequence::create(eng::ScaleTo::create(0.1f, 0.6f), eng::ScaleTo::create(0.1f, 0.5f),
                                                     eng::FadeOut::create(0.2f), eng::CallFunc::create([] {})));
     }
-    const int multiplier = UserData::getInstance()->getUserMusicModel(levelId) == 1 ? 5 : 10;
-    const int s = (tally().perfectCount * 10 + tally().coolCount * 6) * multiplier;
+    const int s = judgementScore(tally().perfectCount, tally().coolCount,
+                                 UserData::getInstance()->getUserMusicModel(levelId));
     if (s < 1) return;
     score = s;
     if (!scoreText) return;

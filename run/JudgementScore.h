@@ -1,4 +1,4 @@
-// The song level's score and the tilt of its judgement sprite, as the judgement handlers show
+// The score of a run and the tilt of its judgement sprite, as both play layers show them
 // them: plain numbers, kept apart from the sprites so that they can be checked on their own.
 #pragma once
 
