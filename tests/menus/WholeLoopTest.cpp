@@ -1,0 +1,158 @@
+// The whole loop on the sample assets, as a player goes through it: launch, the headphone
+// notice, the title, the main menu, role selection, the loading scene, a song-level run of
+// level 1 played by itself, its results, and home through the loading scene to the menu.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/app/AppDelegate.h"
+#include "core/app/LaunchScene.h"
+#include "core/save/UserData.h"
+#include "core/ui/GameHelper.h"
+#include "core/ui/SceneTags.h"
+#include "dialogs/CoinFlyUI.h"
+#include "dialogs/GameOverReckoning.h"
+#include "dialogs/GameOverUI.h"
+#include "engine/nodes/Transition.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "menus/GameHeadphoneLayer.h"
+#include "menus/GameMenuScene.h"
+#include "menus/GameSelectRole.h"
+#include "menus/GameStartLayer.h"
+#include "run/GameLoadingScene.h"
+#include "run/GameMapsLayer.h"
+#include "tests/support/Harness.h"
+
+namespace {
+
+using testing_support::Harness;
+
+class WholeLoopTest : public Harness {
+protected:
+    void TearDown() override {
+        delete app;
+        Harness::TearDown();
+    }
+
+    void launch() {
+        app = blenvikNativeInit();
+        app->initGLContextAttrs();
+        ASSERT_TRUE(app->applicationDidFinishLaunching());
+    }
+
+    // Frames stepped until `done`, or -1 when `maxSeconds` pass first.
+    int framesUntil(const std::function<bool()>& done, double maxSeconds) {
+        const int most = static_cast<int>(maxSeconds * 60 + 0.5);
+        for (int n = 0; n <= most; ++n) {
+            if (done()) return n;
+            step();
+        }
+        return -1;
+    }
+
+    template <typename T>
+    bool fadingTo() const {
+        auto* fade = dynamic_cast<eng::TransitionFade*>(runningScene());
+        return fade && layerOf<T>(fade->getInScene()) != nullptr;
+    }
+
+    GameOverUI* results() const {
+        eng::Scene* scene = runningScene();
+        return scene && scene->getTag() == kRunSceneTag
+                   ? dynamic_cast<GameOverUI*>(scene->getChildByTag(kGameOverUITag))
+                   : nullptr;
+    }
+
+    // The coins flying in take every touch until they land.
+    bool hasCoinFly() const {
+        std::vector<eng::Node*> nodes;
+        GameHelper::getChildren(runningScene(), nodes);
+        for (eng::Node* node : nodes) {
+            if (dynamic_cast<CoinFlyUI*>(node)) return true;
+        }
+        return false;
+    }
+
+    AppDelegate* app = nullptr;
+};
+
+TEST_F(WholeLoopTest, FromLaunchThroughARunAndItsResultsBackToTheMenu) {
+    eng::UserDefault* settings = eng::UserDefault::getInstance();
+    settings->setBoolForKey("isTutorial", true);
+    settings->setBoolForKey("isFinishSOSTutorial", true);
+    UserData* data = UserData::getInstance();
+    data->setUserMusicID(1);  // level 1
+    const int goldAtStart = data->getUserGoldNumber();
+
+    // Launch image 1 s, headphone notice 4 s, a 1 s fade to the title.
+    launch();
+    step(1);
+    ASSERT_NE(runningLayer<LaunchScene>(), nullptr);
+    step(59);
+    EXPECT_NE(runningLayer<LaunchScene>(), nullptr);
+    step(1);
+    ASSERT_NE(runningLayer<GameHeadphoneLayer>(), nullptr);
+    step(239);
+    EXPECT_NE(runningLayer<GameHeadphoneLayer>(), nullptr);
+    step(1);
+    ASSERT_TRUE(fadingTo<GameStartLayer>());
+    EXPECT_EQ(framesUntil([&] { return runningLayer<GameStartLayer>() != nullptr; }, 2), 61);
+
+    // The title takes its tap once "inOver" has come.
+    auto* title = runningLayer<GameStartLayer>();
+    ASSERT_GE(framesUntil([&] { return title->isInOver(); }, 2), 0);
+    tap(eng::Vec2(568, 320));
+    step();
+    ASSERT_TRUE(fadingTo<GameMenuScene>());
+    EXPECT_EQ(framesUntil([&] { return runningLayer<GameMenuScene>() != nullptr; }, 1.2), 61);
+    step(30);  // the menu settles
+
+    // The menu's start fades to role selection.
+    eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(1.0f, GameSelectRole::createScene()));
+    ASSERT_GT(framesUntil([&] { return runningLayer<GameSelectRole>() != nullptr; }, 1.2), 0);
+    data->setIsTest(true);    // the menu's set-up switched autoplay off
+    data->setIsCrash(false);  // collisions off: the run reaches its end
+    GameSelectRole* select = runningLayer<GameSelectRole>();
+    const int role = select->getCurRoleIndex();
+    tap(GameHelper::getChild(select, "startLayout"));
+    ASSERT_GT(framesUntil([&] { return runningLayer<GameLoadingScene>() != nullptr; }, 2), 0);
+    EXPECT_EQ(data->getUserRoleID(), role);
+
+    // The loading scene hands the level to the play layer 3 s later; the run plays itself.
+    EXPECT_EQ(framesUntil([&] { return runningLayer<GameMapsLayer>() != nullptr; }, 4), 180);
+    ASSERT_GT(framesUntil([&] { return results() != nullptr; }, 300), 0);
+    GameOverUI* screen = results();
+    const RunTally run = screen->tally();
+    EXPECT_EQ(run.progressPercent, 100);
+    EXPECT_GT(run.perfectCount, 0);
+    EXPECT_EQ(run.missCount, 0);
+    EXPECT_EQ(screen->getScore(), reckoning::score(run));
+    EXPECT_EQ(screen->getRunGold(), reckoning::runGold(run, false, data->getUserMusicModel(1)));
+    EXPECT_EQ(screen->getGradeFrame(), reckoning::gradeFrame(reckoning::gradePercent(run, screen->level().noteTotal)));
+
+    // The first full completion offers its reward: pressed, it pays three times the gold.
+    ASSERT_GT(framesUntil([&] { return screen->getIsGoldDecided(); }, 5), 0);
+    eng::Node* popup = screen->getChildByTag(GameOverUI::kTagFinishPopup);
+    ASSERT_NE(popup, nullptr);
+    tap(GameHelper::getChild(popup, "b_defineCenter"));
+    ASSERT_GT(framesUntil([&] { return screen->getIsCanTouch(); }, 5), 0);
+    EXPECT_EQ(data->getUserGoldNumber(), goldAtStart + screen->getRunGold());
+
+    // Home, once the coins have flown in: the press animation, then the loading scene's way
+    // home to the menu.
+    ASSERT_GT(framesUntil([&] { return !hasCoinFly(); }, 5), 0);
+    tap(GameHelper::getChild(screen, "homePanel"));
+    ASSERT_GT(framesUntil([&] { return fadingTo<GameLoadingScene>(); }, 2), 0);
+    ASSERT_GT(framesUntil([&] { return runningLayer<GameMenuScene>() != nullptr; }, 6), 0);
+
+    // What the next launch reads.
+    UserData::destroyInstance();
+    UserData* saved = UserData::getInstance();
+    EXPECT_EQ(saved->getSongHighSocore(1), reckoning::score(run));
+    EXPECT_EQ(saved->getLevelDate(1, "perfect"), run.perfectCount);
+    EXPECT_EQ(saved->getUserGoldNumber(), goldAtStart + reckoning::runGold(run, false, saved->getUserMusicModel(1)));
+}
+
+}  // namespace
