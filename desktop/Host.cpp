@@ -588,8 +588,7 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
         return false;
     }
     for (const ScriptStep& shot : shots) options.script.steps.push_back(shot);
-    std::stable_sort(options.script.steps.begin(), options.script.steps.end(),
-                     [](const ScriptStep& a, const ScriptStep& b) { return a.time < b.time; });
+    sortSteps(options.script.steps);
     if (options.assetRoots.empty()) {
         error = "no asset folder";
         return false;

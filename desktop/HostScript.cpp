@@ -87,6 +87,13 @@ bool isNodeName(std::istringstream& words) {
 
 }  // namespace
 
+void sortSteps(std::vector<ScriptStep>& steps) {
+    std::stable_sort(steps.begin(), steps.end(), [](const ScriptStep& a, const ScriptStep& b) {
+        if (a.after.empty() != b.after.empty()) return a.after.empty();
+        return a.after.empty() && a.time < b.time;
+    });
+}
+
 bool parseScript(const std::string& text, Script& out, std::string& error) {
     std::istringstream lines(text);
     std::string raw;
@@ -152,11 +159,7 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
         if (words >> extra) return fail("unexpected \"" + extra + "\"");
         steps.push_back(step);
     }
-    // The "at" steps by time; the "on" steps wait for their events, in file order.
-    std::stable_sort(steps.begin(), steps.end(), [](const ScriptStep& a, const ScriptStep& b) {
-        if (a.after.empty() != b.after.empty()) return a.after.empty();
-        return a.after.empty() && a.time < b.time;
-    });
+    sortSteps(steps);
     out.steps = std::move(steps);
     return true;
 }

@@ -27,6 +27,9 @@ struct Script {
     std::vector<ScriptStep> steps;
 };
 
+// The "at" steps by time (steps of one time keep their order), then the "on" steps in order.
+void sortSteps(std::vector<ScriptStep>& steps);
+
 // Reads script text; false with `error` ("line 3: ...") on the first bad line.
 bool parseScript(const std::string& text, Script& out, std::string& error);
 

@@ -4,6 +4,7 @@
 // celebration of a role unlocked. Owned by its scene; it retains its five panels.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "core/ui/BaseLayer.h"
@@ -124,6 +125,9 @@ private:
     void layPanels();
     // Stops the panels' turn and lays them at rest: the last panel's action has ended.
     void endTurn();
+    // Every panel moves one panel width, right (with its scale, over `rightSeconds`) or left
+    // (over 0.3 s, scaling over `leftScaleSeconds`); `onEnd` runs when the last panel's move ends.
+    void turnPanels(bool slideRight, float rightSeconds, float leftScaleSeconds, std::function<void()> onEnd);
     static float restScale(int position);
     static int stepDown(int role) { return role < 2 ? kLastRole : role - 1; }
     static int stepUp(int role) { return role > 10 ? kFirstRole : role + 1; }

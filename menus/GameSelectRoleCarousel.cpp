@@ -1,6 +1,7 @@
 // The role carousel: five panels over the ring of roles 1 to 11, turned by a swipe or a tap on
 // a side panel; after each turn the panels snap back to their rest places and are refilled, and
 // the middle role is stored as the role of the next run.
+#include <functional>
 #include <string>
 
 #include "core/data/FormatString.h"
@@ -174,11 +175,10 @@ void GameSelectRole::endTurn() {
     initPagePos();
 }
 
-void GameSelectRole::updatePageView(bool towardsLower) {
-    UserData::getInstance()->setUserRoleID(curRoleIndex);
+void GameSelectRole::turnPanels(bool slideRight, float rightSeconds, float leftScaleSeconds,
+                                std::function<void()> onEnd) {
     if (pageLayouts.empty()) {
-        initPagePos();
-        isCanMove = true;
+        onEnd();
         return;
     }
     const size_t last = pageLayouts.size() - 1;
@@ -187,27 +187,29 @@ void GameSelectRole::updatePageView(bool towardsLower) {
         const int position = static_cast<int>(p);
         const float width = panel->getContentSize().width;
         eng::FiniteTimeAction* turn = nullptr;
-        if (towardsLower) {
-            turn = eng::Spawn::create(eng::MoveBy::create(kTurnSeconds, eng::Vec2(width, 0)),
-                                      eng::ScaleTo::create(kTurnSeconds, scaleSlidingRight(position)));
+        if (slideRight) {
+            turn = eng::Spawn::create(eng::MoveBy::create(rightSeconds, eng::Vec2(width, 0)),
+                                      eng::ScaleTo::create(rightSeconds, scaleSlidingRight(position)));
         } else {
-            if (position > 0) panel->runAction(eng::ScaleTo::create(kTurnSeconds, scaleSlidingLeft(position)));
+            // The scale first: it ends no later than the move, whose end lays the panels at rest.
+            if (position > 0) panel->runAction(eng::ScaleTo::create(leftScaleSeconds, scaleSlidingLeft(position)));
             turn = eng::MoveBy::create(kTurnSeconds, eng::Vec2(-width, 0));
         }
-        if (p == last) {
-            panel->runAction(eng::Sequence::create(turn, eng::CallFunc::create([this] {
-                endTurn();
-                isCanMove = true;
-            })));
-        } else {
-            panel->runAction(turn);
-        }
+        panel->runAction(p == last ? eng::Sequence::create(turn, eng::CallFunc::create(onEnd)) : turn);
     }
+}
+
+void GameSelectRole::updatePageView(bool towardsLower) {
+    UserData::getInstance()->setUserRoleID(curRoleIndex);
+    turnPanels(towardsLower, kTurnSeconds, kTurnSeconds, [this] {
+        endTurn();
+        isCanMove = true;
+    });
 }
 
 void GameSelectRole::touchPageMove() {
     UserData::getInstance()->setUserRoleID(curRoleIndex);
-    auto finish = [this] {
+    turnPanels(tappedPageTag == 1, kStepSeconds, kStepSeconds, [this] {
         endTurn();
         if (!isSecondStepPending) {
             isCanMove = true;
@@ -217,30 +219,7 @@ void GameSelectRole::touchPageMove() {
         isSecondStepPending = false;
         isCanMove = false;
         curRoleIndex = tappedPageTag == kPanelCount ? stepUp(curRoleIndex) : stepDown(curRoleIndex);
-    };
-    if (pageLayouts.empty()) {
-        finish();
-        return;
-    }
-    const size_t last = pageLayouts.size() - 1;
-    for (size_t p = 0; p < pageLayouts.size(); ++p) {
-        eng::ui::Layout* panel = pageLayouts[p];
-        const int position = static_cast<int>(p);
-        const float width = panel->getContentSize().width;
-        eng::FiniteTimeAction* turn = nullptr;
-        if (tappedPageTag == 1) {
-            turn = eng::Spawn::create(eng::MoveBy::create(kStepSeconds, eng::Vec2(width, 0)),
-                                      eng::ScaleTo::create(kStepSeconds, scaleSlidingRight(position)));
-        } else {
-            if (position > 0) panel->runAction(eng::ScaleTo::create(kStepSeconds, scaleSlidingLeft(position)));
-            turn = eng::MoveBy::create(kTurnSeconds, eng::Vec2(-width, 0));
-        }
-        if (p == last) {
-            panel->runAction(eng::Sequence::create(turn, eng::CallFunc::create(finish)));
-        } else {
-            panel->runAction(turn);
-        }
-    }
+    });
 }
 
 void GameSelectRole::touchGirlPage(int tag) {

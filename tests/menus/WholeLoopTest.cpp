@@ -27,21 +27,9 @@
 
 namespace {
 
-using testing_support::Harness;
 
-class WholeLoopTest : public Harness {
+class WholeLoopTest : public testing_support::AppHarness {
 protected:
-    void TearDown() override {
-        delete app;
-        Harness::TearDown();
-    }
-
-    void launch() {
-        app = blenvikNativeInit();
-        app->initGLContextAttrs();
-        ASSERT_TRUE(app->applicationDidFinishLaunching());
-    }
-
     // Frames stepped until `done`, or -1 when `maxSeconds` pass first.
     int framesUntil(const std::function<bool()>& done, double maxSeconds) {
         const int most = static_cast<int>(maxSeconds * 60 + 0.5);
@@ -74,8 +62,6 @@ protected:
         }
         return false;
     }
-
-    AppDelegate* app = nullptr;
 };
 
 TEST_F(WholeLoopTest, FromLaunchThroughARunAndItsResultsBackToTheMenu) {
