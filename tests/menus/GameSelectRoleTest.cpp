@@ -16,6 +16,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scenefile/ActionTimeline.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "menus/GameMenuScene.h"
@@ -35,10 +36,10 @@ constexpr const char* kUnlockDialog = R"({"version": 1, "root": {"type": "Layer"
   "children": [
     {"type": "Text", "name": "t_Title"}, {"type": "Text", "name": "t_quantity"},
     {"type": "Sprite", "name": "s_fragment"}, {"type": "Text", "name": "t_Content"}, {"type": "Text", "name": "t_tips"},
-    {"type": "Button", "name": "btn_free", "size": [100, 50], "touch": true},
-    {"type": "Button", "name": "btn_unlock", "size": [100, 50], "touch": true},
-    {"type": "Button", "name": "btn_back", "size": [50, 50], "touch": true},
-    {"type": "Layout", "name": "btn_freePlay", "size": [100, 50], "touch": true,
+    {"type": "Button", "name": "btn_free", "size": [100, 50], "position": [100, 60], "touch": true},
+    {"type": "Button", "name": "btn_unlock", "size": [100, 50], "position": [300, 60], "touch": true},
+    {"type": "Button", "name": "btn_back", "size": [50, 50], "position": [560, 360], "touch": true},
+    {"type": "Layout", "name": "btn_freePlay", "size": [100, 50], "position": [450, 40], "touch": true,
      "children": [{"type": "Text", "name": "freeText"}, {"type": "Text", "name": "tipsText"}]}]}]}})";
 
 class GameSelectRoleTest : public Harness {
@@ -330,6 +331,46 @@ TEST_F(GameSelectRoleTest, BackKeyClosesOnlyTheUnlockDialogAndNothingUnderAMessa
     step(90);
     EXPECT_EQ(runningLayer<GameSelectRole>(), screen);
     EXPECT_FALSE(fadingToMenu());
+}
+
+TEST_F(GameSelectRoleTest, UnlockDialogOffersTheMissingFragmentsForDiamonds) {
+    struct Case {
+        int diamonds;
+        bool unlocks;
+    } cases[] = {{35, true}, {40, true}, {34, false}};
+    for (const Case& c : cases) {
+        freshCase();
+        SCOPED_TRACE(c.diamonds);
+        writeFixture("UnlockTipsWindow.csb", kUnlockDialog);
+        writeFixture("csv/roleCollection.csv",
+                     "Role_ID,Need_Number,GOLD_NUMBER,DIAMOUND_NUMBER,Convert_Gold,File_Name,Role_Name\r\n"
+                     "1,0,0,0,175,Player1,Phyllis\r\n3,10,6000,5,225,Player3,Yulia\r\n");
+        UserData* data = UserData::getInstance();
+        data->setRoleCollection(3, 3);
+        data->setUserDiamondNumber(c.diamonds);
+        open(1);
+        screen->showUnlockRoleUI(3);
+        eng::Node* dialog = screen->getChildByTag(GameSelectRole::kTagUnlockDialog);
+        ASSERT_NE(dialog, nullptr);
+        auto text = [&](const char* name) { return static_cast<eng::ui::Text*>(GameHelper::getChild(dialog, name))->getString(); };
+        EXPECT_EQ(text("t_quantity"), "3 / 10");
+        EXPECT_EQ(text("t_Content"), "7 role fragments missing: unlock now for 35 diamonds");
+        EXPECT_EQ(static_cast<eng::ui::Button*>(GameHelper::getChild(dialog, "btn_unlock"))->getTitleText(), "Unlock 35");
+        EXPECT_TRUE(GameHelper::getChild(dialog, "btn_freePlay")->isVisible());
+        tap(GameHelper::getChild(dialog, "btn_unlock"));
+        EXPECT_EQ(screen->getChildByTag(GameSelectRole::kTagUnlockDialog), nullptr);
+        EXPECT_EQ(data->getRoleIsUnlock(3), c.unlocks);
+        EXPECT_EQ(data->getUserDiamondNumber(), c.unlocks ? c.diamonds - 35 : c.diamonds);
+        auto* box = dynamic_cast<MessageBoxUI*>(screen->getChildByTag(GameSelectRole::kTagPopup));
+        EXPECT_EQ(box != nullptr, !c.unlocks) << "the diamond-shortage box";
+        if (c.unlocks) {
+            EXPECT_FALSE(screen->getIsCanTouch()) << "the celebration holds input";
+        }
+    }
+    // A free run used in this program run is not offered again.
+    UserData::getInstance()->setRoleIsCanFreeRun(3, false);
+    screen->showUnlockRoleUI(3);
+    EXPECT_FALSE(GameHelper::getChild(screen->getChildByTag(GameSelectRole::kTagUnlockDialog), "btn_freePlay")->isVisible());
 }
 
 // ---- The role-2 gift and the celebration
