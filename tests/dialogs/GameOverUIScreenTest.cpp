@@ -336,9 +336,7 @@ TEST_F(GameOverUIScreenTest, APendingSingleAmountIsPaidOnceOnTheWayToARestart) {
 TEST_F(GameOverUIScreenTest, TheTasksAndCommunityPanelsOpenTheirPagesByLanguage) {
     for (bool chinese : {false, true}) {
         SCOPED_TRACE(chinese ? "Chinese" : "English");
-        freshCase();
-        data = UserData::getInstance();
-        data->setUserMusicID(kLevel);
+        freshCase();  // the fixture's SetUp again: fresh save data at the level
         if (chinese) eng::Device::setCurrentLanguage(eng::LanguageType::Chinese);
         java();  // installed before the screen: every call of the bridge is recorded
         GameOverUI* over = open(10, 5, 60, false);
@@ -373,9 +371,7 @@ TEST_F(GameOverUIScreenTest, ALockedReleaseDoesNothing) {
                  {"while the reward animation runs", Lock::DuringTheRewardAnimation}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        freshCase();
-        data = UserData::getInstance();
-        data->setUserMusicID(kLevel);
+        freshCase();  // the fixture's SetUp again: fresh save data at the level
         java();
         GameOverUI* over = c.lock == Lock::DuringTheRewardAnimation ? open(40, 0, 100, false, 50) : open(10, 5, 60, false);
         switch (c.lock) {
