@@ -2,6 +2,7 @@
 // the input that waits for the grant point, and the way home.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "core/ui/PlayLayerControl.h"
 #include "dialogs/GameOverUI.h"
 #include "dialogs/MessageBoxUI.h"
+#include "economy/DailyTasksMgr.h"
+#include "economy/DailyTasksUI.h"
 #include "engine/base/Log.h"
 #include "engine/nodes/ParticleSystemQuad.h"
 #include "engine/nodes/Sprite.h"
@@ -359,6 +362,38 @@ TEST_F(GameOverUIScreenTest, TheTasksAndCommunityPanelsOpenTheirPagesByLanguage)
             EXPECT_EQ(openedUrls(), (std::vector<std::string>{developer, build_settings::kCommunityPageUrl}));
         }
     }
+}
+
+TEST_F(GameOverUIScreenTest, AFinishedTaskTurnsTheTasksPanelIntoTheWayToTheTaskDialog) {
+    java();
+    // A run on the first current task's level (with its role) that overshoots every target.
+    DailyTasksMgr* tasks = DailyTasksMgr::getInstance();
+    const std::vector<CurTask*> current = tasks->getCurTasksVects();
+    ASSERT_FALSE(current.empty());
+    const DailyTaskCfg row = tasks->getTasksCfg(current.front());
+    const std::vector<int> order = GameHelper::getLevelIdSort();
+    const auto at = std::find(order.begin(), order.end(), row.LevelID);
+    ASSERT_NE(at, order.end());
+    data->setUserMusicID(static_cast<int>(at - order.begin()));
+    if (row.RoleID > 0) data->setUserRoleID(row.RoleID);
+    GameOverUI* over = GameOverUI::create(LevelData{{{}}, {{}}, 1000, 16});
+    RunTally& run = over->tally();
+    run.perfectCount = run.coolCount = run.jumpCount = run.glideCount = run.flightCount = 500;
+    run.completeCount = 1;
+    run.progressPercent = 100;
+    over->taskArchive();
+    scene->addChild(over);
+    EXPECT_TRUE(over->getHasFinishedTasks());
+    advance(3.0);  // the grant point, the finish popup's reward paid in the meantime or not
+    if (eng::Node* popup = over->getChildByTag(GameOverUI::kTagFinishPopup)) {
+        tap(GameHelper::getChild(popup, "b_defineCenter"));
+        advance(4.0);
+    }
+    tap(panel(over, "TovaskAdsPanle"));
+    EXPECT_TRUE(openedUrls().empty()) << "no page";
+    bool dialog = false;
+    for (eng::Node* node : over->getChildren()) dialog = dialog || dynamic_cast<DailyTasksUI*>(node);
+    EXPECT_TRUE(dialog);
 }
 
 TEST_F(GameOverUIScreenTest, ALockedReleaseDoesNothing) {
