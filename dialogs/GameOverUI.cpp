@@ -847,8 +847,6 @@ void GameOverUI::doShare() {
     });
 }
 
-void GameOverUI::doRestart() { eng::log("GameOverUI: restart of level %d", getLevelId()); }
-
 // ---- The tips dialog and the favourite offer ---------------------------------------------------
 
 void GameOverUI::showFreeGameTips(int mode) {
