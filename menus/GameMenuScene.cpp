@@ -64,7 +64,6 @@ const char* const kBgAnimationFile = "res/scene/bg_animation.csb";
 const char* const kFont3 = "res/fonts/font3.ttf";
 const char* const kExitFont = "res/fonts/tswd.ttf";
 const char* const kUpdateTimeKey = "GameMenuScene.updateTime";
-const char* const kRefreshHeartKey = "GameMenuScene.refreshHeart";
 
 bool chinese() { return eng::Device::getCurrentLanguage() == eng::LanguageType::Chinese; }
 
