@@ -4,36 +4,17 @@
 // and the same two dot changes made by hand.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <string>
-
-#include "core/save/UserData.h"
+#include "RunEngine.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "menus/GameMenuScene.h"
 
 namespace {
 
-void useAssets() {
-    static std::string dir;
-    if (!dir.empty()) return;
-    char pattern[] = "/tmp/blenvik-bench-XXXXXX";
-    dir = ::mkdtemp(pattern);
-    auto* files = eng::FileUtils::getInstance();
-    files->setDefaultResourceRootPath(BLENVIK_ASSETS_DIR);
-    files->addResourceRootPath(BLENVIK_GENERATED_ASSETS_DIR);
-    files->setSearchPaths({"csv", "json", "fonts", "sound", "res", "res/common", "res/scene"});
-    files->setWritablePath(dir);
-}
-
 eng::Director* freshDirector() {
-    useAssets();
-    eng::Director::destroyInstance();
-    auto* director = eng::Director::getInstance();
-    director->setFrameSize(1136, 640);
-    return director;
+    setUpBenchEngine();
+    return eng::Director::getInstance();
 }
 
 // A menu past its popup chain and "in" animation.
