@@ -10,6 +10,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/Transition.h"
 #include "engine/platform/AudioEngine.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/ui/Button.h"
@@ -45,6 +46,23 @@ const eng::Vec2 kRankButton = {70, 570};
 
 class MenuTest : public Harness {
 protected:
+    void SetUp() override {
+        Harness::SetUp();
+        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/common/level_cover_sheet.plist");
+    }
+    // Whether the visible discs 0..4 show the covers of the levels around the current index
+    // (the world level's cover is a picture of its own and is left out).
+    bool discsShowTheLevelsAround() const {
+        static constexpr int kOffsets[5] = {-2, -1, 0, 1, 2};
+        for (int p = 0; p < 5; ++p) {
+            const int level = GameHelper::getLevelIdAt((menu->getCurMusicIndex() + kOffsets[p] + 25) % 25);
+            if (level == 25) continue;
+            auto* cover = dynamic_cast<eng::Sprite*>(GameHelper::getChild(menu->getPage(p), "s_musicCenter"));
+            auto* frame = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(formatString("level_cover_%d.png", level));
+            if (!cover || !cover->isFrameDisplayed(frame)) return false;
+        }
+        return true;
+    }
     // A menu on the stored index; false when it did not come up.
     bool open(int musicIndex = 0) {
         UserData::getInstance()->setUserMusicID(musicIndex);
@@ -122,6 +140,7 @@ TEST_F(MenuTest, GesturesTurnTheRingAndTheSettleSavesTheIndexAndPlaysTheCentreMu
         EXPECT_NEAR(GameHelper::getChild(centre, "centerBg")->getScale(), 1.0f, 1e-4);
         EXPECT_TRUE(GameHelper::getChild(centre, "shadow")->isVisible());
         EXPECT_NEAR(menu->getPage(0)->getPositionX(), 0.14f * 1136, 0.01);
+        EXPECT_TRUE(discsShowTheLevelsAround());
     }
 }
 
