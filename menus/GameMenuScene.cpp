@@ -18,6 +18,7 @@
 #include "core/services/UmengConfigMgr.h"
 #include "core/tables/CollectionTables.h"
 #include "core/tables/TextMgr.h"
+#include "core/ui/EventNames.h"
 #include "core/ui/GameHelper.h"
 #include "dialogs/MessageBoxUI.h"
 #include "dialogs/ShopHeartUI.h"
@@ -156,13 +157,13 @@ bool GameMenuScene::init() {
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
 
     eng::NotificationCenter* centre = eng::NotificationCenter::getInstance();
-    centre->addObserver(this, [this](eng::Ref* o) { refreshMoney(o); }, "updateMoney");
-    centre->addObserver(this, [this](eng::Ref* o) { backMenuLayer(o); }, "backMenu");
-    centre->addObserver(this, [this](eng::Ref* o) { updateLevelInfo(o); }, "unlockLevel");
-    centre->addObserver(this, [this](eng::Ref* o) { goToWorldLevel(o); }, "goToWorldLevel");
-    centre->addObserver(this, [this](eng::Ref* o) { news(o); }, "NOTIFICATION_KT_HAS_NEW_CALLBACK");
-    centre->addObserver(this, [this](eng::Ref* o) { ktplayBackMenu(o); }, "NOTIFICATION_KT_VIEW_DID_DISAPPEAR_CALLBACK");
-    centre->addObserver(this, [this](eng::Ref* o) { watchVideoGetGift(o); }, "NOTIFICATION_VIDEO_COMPLETED");
+    centre->addObserver(this, [this](eng::Ref* o) { refreshMoney(o); }, kNotificationUpdateMoney);
+    centre->addObserver(this, [this](eng::Ref* o) { backMenuLayer(o); }, kNotificationBackMenu);
+    centre->addObserver(this, [this](eng::Ref* o) { updateLevelInfo(o); }, kNotificationUnlockLevel);
+    centre->addObserver(this, [this](eng::Ref* o) { goToWorldLevel(o); }, kNotificationGoToWorldLevel);
+    centre->addObserver(this, [this](eng::Ref* o) { news(o); }, kNotificationKtHasNew);
+    centre->addObserver(this, [this](eng::Ref* o) { ktplayBackMenu(o); }, kNotificationKtViewDidDisappear);
+    centre->addObserver(this, [this](eng::Ref* o) { watchVideoGetGift(o); }, kNotificationVideoCompleted);
 
     schedule([this](float dt) { updateTime(dt); }, 1.0f, kUpdateTimeKey);
     showVideoTime();

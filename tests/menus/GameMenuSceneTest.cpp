@@ -1,23 +1,32 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "core/data/FormatString.h"
 #include "core/save/UserData.h"
+#include "core/ui/EventNames.h"
 #include "economy/ConcessionsGiftUI.h"
+#include "economy/DailyTasksUI.h"
+#include "economy/GameLuckyDrawLayer.h"
+#include "economy/GameShopLayer.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/Transition.h"
 #include "engine/platform/AudioEngine.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
 #include "menus/GameMenuScene.h"
 #include "menus/GameSelectRole.h"
+#include "menus/GameSettingLayer.h"
 #include "social/GameMarketinPop.h"
+#include "social/GameRankLayer.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Recorders.h"
 
@@ -84,6 +93,14 @@ protected:
         return scene;
     }
     bool leftForRoles() const { return layerOf<GameSelectRole>(comingScene()) != nullptr; }
+    // The first child of the menu of type T, or null.
+    template <typename T>
+    static T* childOf(GameMenuScene* m) {
+        for (eng::Node* child : m->getChildren()) {
+            if (T* found = dynamic_cast<T*>(child)) return found;
+        }
+        return nullptr;
+    }
 
     GameMenuScene* menu = nullptr;
 };
@@ -134,12 +151,20 @@ TEST_F(MenuTest, GesturesTurnTheRingAndTheSettleSavesTheIndexAndPlaysTheCentreMu
         EXPECT_EQ(UserData::getInstance()->playingMusicName, musicOf(c.levelId));
         EXPECT_GE(UserData::getInstance()->playingMusicID, 0);
         ASSERT_TRUE(advanceUntil([&] { return atRest() && menu->getIsCanTouch(); }, 1.0));
-        // The rest layout: the centre disc at the middle, full size, above its neighbours.
-        eng::ui::Layout* centre = menu->getPage(2);
-        EXPECT_NEAR(centre->getPositionX(), 568, 0.01);
-        EXPECT_NEAR(GameHelper::getChild(centre, "centerBg")->getScale(), 1.0f, 1e-4);
-        EXPECT_TRUE(GameHelper::getChild(centre, "shadow")->isVisible());
-        EXPECT_NEAR(menu->getPage(0)->getPositionX(), 0.14f * 1136, 0.01);
+        // The rest layout: every disc back on its slot at its slot's size, the centre's
+        // shadow alone shown.
+        const struct {
+            float x, scale;
+        } slots[7] = {{0.14f, 0.5f}, {0.32f, 0.75f}, {0.5f, 1}, {0.68f, 0.75f}, {0.86f, 0.5f}, {0.32f, 0.5f}, {0.68f, 0.5f}};
+        for (int p = 0; p < 7; ++p) {
+            eng::ui::Layout* page = menu->getPage(p);
+            EXPECT_NEAR(page->getPositionX(), slots[p].x * 1136, 0.01) << "disc " << p;
+            EXPECT_NEAR(page->getPositionY(), 150, 0.01) << "disc " << p;
+            EXPECT_NEAR(GameHelper::getChild(page, "centerBg")->getScale(), slots[p].scale, 1e-4) << "disc " << p;
+            EXPECT_EQ(GameHelper::getChild(page, "shadow")->isVisible(), p == 2) << "disc " << p;
+        }
+        EXPECT_GT(menu->getPage(2)->getLocalZOrder(), menu->getPage(1)->getLocalZOrder());
+        EXPECT_GT(menu->getPage(2)->getLocalZOrder(), menu->getPage(3)->getLocalZOrder());
         EXPECT_TRUE(discsShowTheLevelsAround());
     }
 }
@@ -259,6 +284,124 @@ TEST_F(MenuTest, TopButtonsDoNothingWhileTheCarouselMoves) {
     EXPECT_FALSE(menu->getIsCanTouch());
 }
 
+// ---- The buttons
+
+TEST_F(MenuTest, ButtonsOpenTheirScreensAtTheirFrameEvents) {
+    struct Case {
+        const char* name;
+        eng::Vec2 point;
+        std::function<bool(GameMenuScene*)> opened;
+        int withinFrames;  // the frame press ends with "actionOver" at frame 20
+    } cases[] = {
+        {"leaderboard", kRankButton, [this](GameMenuScene*) { return layerOf<GameRankLayer>(comingScene()) != nullptr; }, 22},
+        {"settings at once", {1066, 570},
+         [](GameMenuScene* m) {
+             auto* settings = childOf<GameSettingLayer>(m);
+             return settings && settings->getLocalZOrder() == 10;
+         },
+         2},
+        {"daily tasks", {966, 570},
+         [](GameMenuScene* m) {
+             auto* tasks = childOf<DailyTasksUI>(m);
+             return tasks && tasks->getLocalZOrder() == 10;
+         },
+         22},
+        {"gold shop", {380, 600},
+         [](GameMenuScene* m) { return childOf<GameShopLayer>(m) != nullptr && m->getIsShopOpen(); }, 1},
+        {"discount pack, tagged as a dialog of its own Back key", {1046, 140},
+         [](GameMenuScene* m) {
+             auto* pack = dynamic_cast<ConcessionsGiftUI*>(m->getChildByTag(GameMenuScene::kTagOwnBack));
+             return pack && pack->getLocalZOrder() == 100;
+         },
+         1},
+        {"lottery", {1046, 70}, [this](GameMenuScene*) { return layerOf<GameLuckyDrawLayer>(comingScene()) != nullptr; }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshCase();
+        ASSERT_TRUE(open(0));
+        ASSERT_TRUE(settle());
+        tap(c.point);
+        EXPECT_TRUE(advanceUntil([&] { return c.opened(menu); }, c.withinFrames / 60.0));
+    }
+}
+
+TEST_F(MenuTest, TheLotteryStopsTheMenuMusic) {
+    ASSERT_TRUE(open(0));
+    ASSERT_TRUE(settle());
+    const int music = UserData::getInstance()->playingMusicID;
+    ASSERT_GE(music, 0);
+    tap(eng::Vec2(1046, 70));
+    EXPECT_EQ(eng::AudioEngine::getState(music), eng::AudioEngine::AudioState::ERROR) << "stopped";
+}
+
+TEST_F(MenuTest, TheShopAndSettingsHideThePlusMarksUntilTheyReportBack) {
+    ASSERT_TRUE(open(0));
+    ASSERT_TRUE(settle());
+    eng::Node* goldAdd = GameHelper::getChild(menu, "s_GoldAdd");
+    auto* coin = dynamic_cast<eng::ui::Widget*>(GameHelper::getChild(menu, "b_coin"));
+    tap(eng::Vec2(1066, 570));
+    EXPECT_FALSE(goldAdd->isVisible());
+    EXPECT_FALSE(coin->isTouchEnabled());
+    tap(eng::Vec2(380, 600));
+    EXPECT_EQ(childOf<GameShopLayer>(menu), nullptr) << "input waits for the settings";
+    eng::NotificationCenter::getInstance()->postNotification(kNotificationBackMenu);
+    EXPECT_TRUE(goldAdd->isVisible());
+    EXPECT_TRUE(coin->isTouchEnabled());
+    EXPECT_TRUE(menu->getIsCanTouch());
+    tap(eng::Vec2(380, 600));
+    EXPECT_TRUE(menu->getIsShopOpen());
+    eng::NotificationCenter::getInstance()->postNotification(kNotificationBackMenu);
+    EXPECT_FALSE(menu->getIsShopOpen());
+}
+
+TEST_F(MenuTest, TheCommunityButtonOpensTheDeveloperPageAndClearsItsDot) {
+    java();
+    ASSERT_TRUE(open(0));
+    ASSERT_TRUE(settle());
+    eng::Node* dot = GameHelper::getChild(menu, "s_tkRedDot");
+    ASSERT_TRUE(dot->isVisible()) << "a first day shows the dot";
+    tap(eng::Vec2(866, 570));
+    ASSERT_TRUE(advanceUntil([&] { return menu->getIsCanTouch(); }, 0.5));
+    EXPECT_EQ(java().callsOf("com/framework/common/Common.openUrl").size(), 1u);
+    EXPECT_FALSE(dot->isVisible());
+    EXPECT_FALSE(UserData::getInstance()->getIsShowCommunityRedDot());
+}
+
+TEST_F(MenuTest, TheLovedCountLeavesOutEmptyPieces) {
+    eng::UserDefault::getInstance()->setStringForKey("LOVE_DIS", "3,,7,");
+    ASSERT_TRUE(open(0));
+    EXPECT_EQ(dynamic_cast<eng::ui::Text*>(GameHelper::getChild(menu, "T_des"))->getString(), "Favorite(2)");
+}
+
+// ---- Unlocks
+
+TEST_F(MenuTest, UnlockingLevelTwoNextToTheCentreBringsItThereWithTheCelebration) {
+    struct Case {
+        int start;
+        int index;  // where the carousel settles
+    } cases[] = {{0, 2}, {1, 2}, {3, 2}, {5, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        freshCase();
+        ASSERT_TRUE(open(c.start));
+        ASSERT_TRUE(settle());
+        const size_t children = menu->getChildrenCount();
+        eng::NotificationCenter::getInstance()->postNotification(kNotificationUnlockLevel, eng::Integer::create(2));
+        EXPECT_EQ(menu->getChildrenCount(), children + 1) << "the celebration";
+        EXPECT_FALSE(menu->getIsCanTouch());
+        EXPECT_EQ(menu->getCurMusicIndex(), c.index);
+        EXPECT_EQ(menu->getCurLevelId(), c.index == 2 ? 2 : 5);
+        ASSERT_TRUE(advanceUntil([&] { return atRest(); }, 1.5));
+        tap(eng::Vec2(300, 560));
+        EXPECT_FALSE(menu->getIsCanTouch()) << "the celebration takes no touch in its first second";
+        advance(1.0);
+        tap(eng::Vec2(300, 560));
+        EXPECT_TRUE(menu->getIsCanTouch());
+        EXPECT_EQ(menu->getChildrenCount(), children);
+    }
+}
+
 // ---- The Back key
 
 class MenuBackTest : public MenuTest {
@@ -332,7 +475,7 @@ TEST_F(MenuBackTest, DialogsThatHandleTheKeyOrAMessageBoxKeepTheMenuOutOfIt) {
 
 TEST_F(MenuBackTest, TheKeyClosesTheTicketDialogAndGivesInputBack) {
     UserData::getInstance()->setUserTicketNumber(0);
-    eng::NotificationCenter::getInstance()->postNotification("goToWorldLevel");
+    eng::NotificationCenter::getInstance()->postNotification(kNotificationGoToWorldLevel);
     ASSERT_EQ(menu->getCurLevelId(), 25);
     tap(kStartButton);
     ASSERT_TRUE(advanceUntil([&] { return menu->getChildByTag(GameMenuScene::kTagUnlockDialog) != nullptr; }, 0.5));
@@ -361,7 +504,7 @@ TEST_F(MenuTest, OnlyTheVideoTheGiftButtonStartedIsMarkedForTheGift) {
     tap(gift);
     EXPECT_TRUE(menu->getIsGiftVideoPending());
     EXPECT_EQ(java().callsOf(std::string(kAds) + ".showVideo").size(), 1u);
-    eng::NotificationCenter::getInstance()->postNotification("NOTIFICATION_VIDEO_COMPLETED");
+    eng::NotificationCenter::getInstance()->postNotification(kNotificationVideoCompleted);
     EXPECT_FALSE(menu->getIsGiftVideoPending()) << "the completion takes the mark";
 }
 
