@@ -645,7 +645,8 @@ void GameMenuScene::showVideoTime() {
         videoButton->setTitleText(TextMgr::VALUE("TID_HOME_BTN_GIFT"));
         return;
     }
-    const int left = GameHelper::nowTimeTo24Difference();
+    // At midnight itself the full day left reads 00:00:00: the gifts renew with the next menu.
+    const int left = GameHelper::nowTimeTo24Difference() % 86400;
     videoButton->setTitleText(formatString("%02d:%02d:%02d", left / 3600, left % 3600 / 60, left % 60));
 }
 

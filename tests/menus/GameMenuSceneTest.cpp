@@ -519,6 +519,9 @@ TEST_F(MenuTest, WithoutGiftsLeftTheButtonCountsDownToLocalMidnight) {
     eng::Clock::advance(13 * 3600 + 59 * 60 + 59);
     advance(1.0);
     EXPECT_EQ(gift->getTitleText(), "00:00:01");
+    eng::Clock::advance(1);
+    advance(1.0);
+    EXPECT_EQ(gift->getTitleText(), "00:00:00") << "at midnight";
 }
 
 // ---- Daily resets and the popup chain
@@ -572,10 +575,19 @@ TEST_F(MenuTest, TheDailyResetsAndTheOnePopupOfEachMenu) {
         user->setRunGameDate(today);
         user->setFreeGiftTimes(0);
         user->setIsShowRecommend(true);
+        ConcessionsInfo stored;
+        stored.coins = {1};
+        stored.discount = "stored";
+        user->setConcessionsGoodsInfo(stored);
         eng::Clock::setFixed(kStartTime + c.now);
         ASSERT_TRUE(openAndChain());
         EXPECT_EQ(user->getFreeGiftTimes(), c.creationReset ? 3 : 0);
-        EXPECT_EQ(user->getConcessionsGoodsInfo().discount.empty(), !c.creationReset) << "a new pack";
+        const ConcessionsInfo pack = user->getConcessionsGoodsInfo();
+        EXPECT_EQ(pack.discount != "stored", c.creationReset) << "a new pack";
+        if (c.creationReset) {
+            EXPECT_FALSE(pack.discount.empty());
+            EXPECT_FALSE(pack.coins.empty()) << "every level and role is open: the pack is gold";
+        }
         EXPECT_EQ(user->getRunGameDate(), c.popupReset ? eng::Clock::today().day : today);
         EXPECT_EQ(user->getIsShowRecommend(), !c.popupReset);
         EXPECT_EQ(popup(), nullptr);
