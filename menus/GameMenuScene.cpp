@@ -58,6 +58,7 @@ namespace {
 
 const char* const kScreen = "GameMenuScene";
 const char* const kSheet = "res/common/menu_main.plist";
+const char* const kCoverSheet = "res/common/level_cover_sheet.plist";
 const char* const kFramePressFile = "res/scene/pree_btn_frame.csb";
 const char* const kStartPressFile = "res/scene/pree_btn_start.csb";
 const char* const kStartGlowFile = "res/scene/btn_start_frame.csb";
@@ -128,7 +129,11 @@ bool GameMenuScene::init() {
     visibleSize = eng::Director::getInstance()->getVisibleSize();
     LBMgr::getInstance()->retrieveAllGlobalLeaderboard();
     eng::log("%s", eng::TextureCache::getInstance()->getDescription().c_str());
-    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kSheet);
+    // Read once per process: a menu is made on every return. The covers come with the texture
+    // preload; a menu reached before it (or without it) reads them itself.
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    if (!frames->hasSpriteFrame("ray_of_light.png")) frames->addSpriteFramesWithFile(kSheet);
+    if (!frames->hasSpriteFrame("level_cover_1.png")) frames->addSpriteFramesWithFile(kCoverSheet);
 
     int stored = user->getUserMusicID();
     if (stored < 0 || stored >= kLevelCount) {
