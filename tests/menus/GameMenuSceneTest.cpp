@@ -661,6 +661,20 @@ TEST_F(MenuTest, AStoredMusicIdOutsideTheOrderStartsAtTheFirstLevelAndIsCorrecte
     EXPECT_EQ(UserData::getInstance()->getUserMusicID(), 0);
 }
 
+TEST_F(MenuTest, ABrokenSceneFileLeavesAnEmptyMenuThatStillAnswersInput) {
+    writeFixture("res/scene/GameMenuIos.csb", "{ \"version\": 1, \"root\": ");
+    eng::LogCapture log;
+    ASSERT_TRUE(open(0));
+    EXPECT_TRUE(log.contains("GameMenuIos.csb"));
+    advance(1.0);
+    tap(kCentre);
+    drag({500, 320}, {640, 320});
+    tap(kStartButton);
+    key(Key::KEY_BACK);
+    advance(1.0);
+    EXPECT_EQ(runningLayer<GameMenuScene>(), menu);
+}
+
 TEST_F(MenuTest, TheUnlockCelebrationWithoutACollectionRowShowsNoPicture) {
     writeFixture("csv/levelCollection.csv",
                  "MusicID,Need_Number,GOLD_NUMBER,Convert_Gold,File_Name,Music_Name,LevelImage,DIAMOUND_NUMBER\r\n"
