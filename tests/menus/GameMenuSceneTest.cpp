@@ -84,6 +84,11 @@ protected:
         return advanceUntil([&] { return menu->getMusicLevelId() != 0 && menu->getIsCanTouch() && menu->getIsCanMove(); },
                             2.0);
     }
+    // The level collection table with only these rows (CR LF each).
+    void writeLevelRows(const std::string& rows) {
+        writeFixture("csv/levelCollection.csv",
+                     "MusicID,Need_Number,GOLD_NUMBER,Convert_Gold,File_Name,Music_Name,LevelImage,DIAMOUND_NUMBER\r\n" + rows);
+    }
     bool atRest() const { return menu->getIsCanMove() && !menu->getIsPageInPending(); }
     // The scene a fade asked for, or the running one.
     eng::Scene* comingScene() const {
@@ -615,9 +620,7 @@ TEST_F(MenuTest, EveryFourthNewDayOneRateOrFollowTurnShowsNothing) {
 }
 
 TEST_F(MenuTest, APendingLevelTwoGiftComesFirst) {
-    writeFixture("csv/levelCollection.csv",
-                 "MusicID,Need_Number,GOLD_NUMBER,Convert_Gold,File_Name,Music_Name,LevelImage,DIAMOUND_NUMBER\r\n"
-                 "2,8,0,140,LevelMap2,NEON PULSE,level_cover_2,0\r\n");
+    writeLevelRows("2,8,0,140,LevelMap2,NEON PULSE,level_cover_2,0\r\n");
     UserData* user = UserData::getInstance();
     user->setIsPlayedLevelOne(true);
     user->setRunGameDate(13);  // the pack is also due
@@ -633,9 +636,7 @@ TEST_F(MenuTest, APendingLevelTwoGiftComesFirst) {
 }
 
 TEST_F(MenuTest, AGiftLevelWithoutACollectionRowIsSkippedWithALogLine) {
-    writeFixture("csv/levelCollection.csv",
-                 "MusicID,Need_Number,GOLD_NUMBER,Convert_Gold,File_Name,Music_Name,LevelImage,DIAMOUND_NUMBER\r\n"
-                 "3,5,0,0,LevelMap3,SKY,level_cover_3,0\r\n");
+    writeLevelRows("3,5,0,0,LevelMap3,SKY,level_cover_3,0\r\n");
     UserData* user = UserData::getInstance();
     user->setIsPlayedLevelOne(true);
     user->setIsShowRecommend(false);
@@ -676,9 +677,7 @@ TEST_F(MenuTest, ABrokenSceneFileLeavesAnEmptyMenuThatStillAnswersInput) {
 }
 
 TEST_F(MenuTest, TheUnlockCelebrationWithoutACollectionRowShowsNoPicture) {
-    writeFixture("csv/levelCollection.csv",
-                 "MusicID,Need_Number,GOLD_NUMBER,Convert_Gold,File_Name,Music_Name,LevelImage,DIAMOUND_NUMBER\r\n"
-                 "3,5,0,0,LevelMap3,SKY,level_cover_3,0\r\n");
+    writeLevelRows("3,5,0,0,LevelMap3,SKY,level_cover_3,0\r\n");
     ASSERT_TRUE(open(0));
     ASSERT_TRUE(settle());
     eng::LogCapture log;
