@@ -231,6 +231,34 @@ TEST_F(HostTest, StepsWaitForTheirSceneAndTapNodesByName) {
     EXPECT_NE(missing.output.find("tap: no node \"no_such_node\" in GameStartLayer"), std::string::npos) << missing.output;
 }
 
+// What `scripts/run` plays with no arguments: the whole loop, for a player who has done both
+// tutorials, with a screenshot of each screen.
+TEST_F(HostTest, PlaysTheWholeLoopOfItsLoopScript) {
+    writeWritable("UserDefault.json", "{\"isTutorial\": true, \"isFinishSOSTutorial\": true}\n");
+    HostRun r = run("--writable '" + writableDir() + "' --seed 1 --autoplay --seconds 60 --script '" BLENVIK_SOURCE_DIR
+                    "/desktop/loop.txt'");
+    ASSERT_EQ(r.code, 0) << r.output;
+    const char* const kScenes[] = {"LaunchScene", "GameHeadphoneLayer", "GameStartLayer", "GameMenuScene",
+                                   "GameSelectRole", "GameLoadingScene", "GameMapsLayer", "results perfect",
+                                   "scene fade to GameMapsLayer", "results perfect", "GameLoadingScene",
+                                   "GameMenuScene", "stop after"};
+    size_t at = 0;
+    for (const char* scene : kScenes) {
+        const size_t found = r.output.find(scene, at);
+        ASSERT_NE(found, std::string::npos) << scene << " after " << at << "\n" << r.output;
+        at = found + 1;
+    }
+    std::smatch first, saved;
+    ASSERT_TRUE(std::regex_search(r.output, first, std::regex("results perfect ([0-9]+) cool ([0-9]+) pass ([0-9]+) miss ([0-9]+) progress ([0-9]+)\n")));
+    const std::string totals = first[0];
+    EXPECT_NE(r.output.find(totals, first.position(0) + 1), std::string::npos) << "the restart plays the same run";
+    ASSERT_TRUE(std::regex_search(r.output, saved, std::regex("saved level 1 best [0-9]+ complete [0-9]+ perfect ([0-9]+) ")));
+    EXPECT_EQ(std::stoi(saved[1]), 2 * std::stoi(first[1])) << "both runs counted";
+    for (const char* shot : {"01-launch.png", "05-role-selection.png", "08-results.png", "11-menu-again.png"}) {
+        EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist(writableDir() + shot)) << shot;
+    }
+}
+
 TEST_F(HostTest, BadUsageAndUnreachedGoalsFail) {
     writeWritable("bad.txt", "at 1 tap 5 5\nat two tap 1 1\n");
     writeWritable("inf.txt", "at inf tap 5 5\n");
