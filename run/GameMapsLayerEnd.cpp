@@ -241,17 +241,10 @@ void GameMapsLayer::gameComplete() {
 }
 
 void GameMapsLayer::gameFinishEffect() {
-    SoundMgr::getInstance()->stopAll();
-    runAction(eng::Sequence::create(
-        eng::DelayTime::create(2.0f), eng::CallFunc::create([this] {
-            schedule([this](float dt) { playGameCompleteEffect(dt); }, 0.1f, "playGameCompleteEffect");
-            SoundMgr::getInstance()->playEffect("effect/map_level_complete.mp3", false);
-        }),
-        eng::DelayTime::create(0.5f), eng::CallFunc::create([this] { unschedule("playGameCompleteEffect"); }),
-        eng::DelayTime::create(1.5f), eng::CallFunc::create([this] {
-            loadGameOverLayer(true);
-            isDead = true;  // the frame step stops under the results
-        })));
+    runfx::finishSequence(this, "playGameCompleteEffect", [this](float dt) { playGameCompleteEffect(dt); }, [this] {
+        loadGameOverLayer(true);
+        isDead = true;  // the frame step stops under the results
+    });
 }
 
 void GameMapsLayer::playGameCompleteEffect(float /*dt*/) { runfx::fireworkBurst(this, visibleSize); }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/data/FormatString.h"
+#include "core/media/SoundMgr.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -31,16 +32,15 @@ eng::MotionStreak* noteStreak() {
     return eng::MotionStreak::create(0.1f, 1, 50, eng::Color3B(255, 255, 255), static_cast<eng::Texture2D*>(nullptr));
 }
 
-// The picture, or an empty sprite and a log line; `found` says which.
-eng::Sprite* artSprite(const std::string& frameName, const char* who, bool* found = nullptr) {
+}  // namespace
+
+eng::Sprite* frameOrEmpty(const std::string& frameName, const char* who, bool* found) {
     eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frameName);
     if (found) *found = sprite != nullptr;
     if (sprite) return sprite;
     eng::log("%s: no sprite frame \"%s\"; the picture is left out", who, frameName.c_str());
     return eng::Sprite::create();
 }
-
-}  // namespace
 
 eng::Sprite* effectFrame(const std::string& frameName, const char* who) {
     if (eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frameName)) return sprite;
@@ -213,7 +213,7 @@ void flashPiece(MapObj* piece, float delay, float fadeIn, float fadeOut) {
 // ---- The end of a life and of a run
 
 void reviveBurst(eng::Node* parent, eng::Vec2 at, eng::Color3B color, int z, const char* who) {
-    eng::Sprite* burst = artSprite("reviveEffect.png", who);
+    eng::Sprite* burst = frameOrEmpty("reviveEffect.png", who);
     burst->setPosition(at);
     burst->setColor(color);
     burst->setScale(0.1f);
@@ -249,7 +249,7 @@ void finishArt(eng::Node* bgRoot, int artLevel, bool arriveAtOnceWithoutArt, std
     const float edge = bgRoot->getContentSize().width;
     bool mainFound = true;
     auto place = [&](const std::string& frame, int tag, int z, bool* found) {
-        eng::Sprite* art = artSprite(frame, who, found);
+        eng::Sprite* art = frameOrEmpty(frame, who, found);
         art->setAnchorPoint(eng::Vec2(0, 0));
         art->setPosition(edge, kFinishArtY);
         bgRoot->addChild(art, z, tag);
@@ -270,7 +270,7 @@ void finishArt(eng::Node* bgRoot, int artLevel, bool arriveAtOnceWithoutArt, std
             break;
         case 3: {
             main = place("over_3_1.png", kFinishArtTag, 22, &mainFound);
-            eng::Sprite* tail = artSprite("over_3.png", who);
+            eng::Sprite* tail = frameOrEmpty("over_3.png", who);
             tail->setAnchorPoint(eng::Vec2(1, 0));
             tail->setPosition(main->getContentSize().width, 0);
             main->addChild(tail, 22);
@@ -292,6 +292,19 @@ void finishArt(eng::Node* bgRoot, int artLevel, bool arriveAtOnceWithoutArt, std
         return;
     }
     main->runAction(eng::Sequence::create(slideIn(main), eng::CallFunc::create(std::move(arrived))));
+}
+
+void finishSequence(eng::Node* layer, const char* key, std::function<void(float)> burst,
+                    std::function<void()> results) {
+    SoundMgr::getInstance()->stopAll();
+    const std::string timer = key;
+    layer->runAction(eng::Sequence::create(
+        eng::DelayTime::create(2.0f), eng::CallFunc::create([layer, timer, burst] {
+            layer->schedule(burst, 0.1f, timer);
+            SoundMgr::getInstance()->playEffect("effect/map_level_complete.mp3", false);
+        }),
+        eng::DelayTime::create(0.5f), eng::CallFunc::create([layer, timer] { layer->unschedule(timer); }),
+        eng::DelayTime::create(1.5f), eng::CallFunc::create(std::move(results))));
 }
 
 void fireworkBurst(eng::Node* parent, eng::Size visible) {

@@ -25,6 +25,10 @@ namespace runfx {
 // The frame as a sprite; null, with a log line, when the frame is missing.
 eng::Sprite* effectFrame(const std::string& frameName, const char* who);
 
+// The frame as a sprite; an empty sprite, with a log line, when the frame is missing (`found`
+// says which).
+eng::Sprite* frameOrEmpty(const std::string& frameName, const char* who, bool* found = nullptr);
+
 // Runs the cached animation `name` on `sprite`, then `then`, then removes the sprite. Without
 // the animation `then` follows at once (on the next frame), with a log line: a run never waits
 // on a missing animation.
@@ -90,6 +94,11 @@ void finishArt(eng::Node* bgRoot, int artLevel, bool arriveAtOnceWithoutArt, std
                const char* who);
 constexpr int kFinishArtTag = 1874;
 constexpr int kFinishArtSecondTag = 1875;
+// The finish's sequence on `layer`: every sound stopped; 2 s later `burst` every 0.1 s (timer
+// `key`) with "effect/map_level_complete.mp3", stopped 0.5 s after that; `results` 4 s after the
+// start.
+void finishSequence(eng::Node* layer, const char* key, std::function<void(float)> burst,
+                    std::function<void()> results);
 // One firework, "gaming/particle/bang.plist", at a random place of the upper middle of the view.
 void fireworkBurst(eng::Node* parent, eng::Size visible);
 
