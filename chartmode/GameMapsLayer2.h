@@ -178,8 +178,7 @@ public:
     int getHitStreak() const { return hitStreak; }
     bool getIsLifeModel() const { return isLifeModel; }
     eng::ProgressTimer* getAutoBar() const { return autoBar; }
-    int getOfferNumber() const { return offerNumber; }
-    float getOfferReference() const { return offerReference; }
+    eng::Label* getAutoLabel() const { return autoLabel; }
     int getLives() const { return lives; }
     int getCountdownSeconds() const { return countdownSeconds; }
     bool hasResults() const { return resultsShown; }
@@ -194,6 +193,8 @@ public:
     bool isAutoPlay = false;  // the autoplay after a revive
     bool isFinishPending = false;
     bool isSosTutorial = false;  // the SOS tutorial's tip is up
+    int offerNumber = 1;        // of the next revive offer
+    float offerReference = 0;  // progress the second and third offers compare with; 0 at first
     float vy = 0;           // px per frame, up
     float gravity = kGravity;
 
@@ -258,8 +259,6 @@ private:
     int score = 0;
     int lives = 3;
     bool isLifeModel = false;
-    int offerNumber = 1;
-    float offerReference = 0;  // progress at the last offer left unused; 0 until then
     int countdownSeconds = 5;
     bool resultsShown = false;  // loadGameOverLayer built (or tried to build) the results
     int tutorialTipNumber = 1;  // the tutorial's box tip, set back by newGame

@@ -174,6 +174,8 @@ bool GameMapsLayer2::isResurrection() {
 }
 
 GameOverUI* GameMapsLayer2::loadGameOverLayer(bool offerAllowed) {
+    // Once the results are up the run is over: no life, offer or second screen over them.
+    if (resultsShown) return nullptr;
     SoundMgr* sound = SoundMgr::getInstance();
     if (lives >= 1 && isLifeModel && !isComplete) {
         sound->pauseAll();
@@ -194,8 +196,6 @@ GameOverUI* GameMapsLayer2::loadGameOverLayer(bool offerAllowed) {
         offerNumber += 1;
         return nullptr;
     }
-    // One results screen a run: the finish and a late death or "GameOver" may both ask.
-    if (resultsShown) return nullptr;
     resultsShown = true;
     if (UserData::getInstance()->getIsRec()) __Platform::stopRecord();
     unschedule(kStyleTimerKey);
