@@ -92,8 +92,8 @@ void tearDown(Run& run) {
     eng::AutoreleasePool::getInstance()->clear();
 }
 
-void BM_ChartLayerFrame(benchmark::State& state) {
-    Run run = buildRun(static_cast<int>(state.range(0)));
+// The layer's frames, swinging the pieces back and forth.
+void playFrames(benchmark::State& state, Run& run) {
     float dt = kFrame;
     for (auto _ : state) {
         run.layer->update(dt);
@@ -101,6 +101,11 @@ void BM_ChartLayerFrame(benchmark::State& state) {
     }
     if (run.layer->isDead) state.SkipWithError("the role hit a piece");
     if (run.layer->isComplete) state.SkipWithError("the run finished");
+}
+
+void BM_ChartLayerFrame(benchmark::State& state) {
+    Run run = buildRun(static_cast<int>(state.range(0)));
+    playFrames(state, run);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(run.pieces.size()));
     tearDown(run);
 }
@@ -132,13 +137,7 @@ void BM_ChartLayerFrameWithFlights(benchmark::State& state) {
         run.layer->playTouchNoteEffect(hit);
     }
     if (run.layer->getTrails().size() != static_cast<size_t>(state.range(0))) state.SkipWithError("no flights");
-    float dt = kFrame;
-    for (auto _ : state) {
-        run.layer->update(dt);
-        dt = -dt;
-    }
-    if (run.layer->isDead) state.SkipWithError("the role hit a piece");
-    if (run.layer->isComplete) state.SkipWithError("the run finished");
+    playFrames(state, run);
     state.SetItemsProcessed(state.iterations() * state.range(0));
     tearDown(run);
 }

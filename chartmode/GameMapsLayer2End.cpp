@@ -23,7 +23,6 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/ProgressTimer.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ImageView.h"
@@ -39,6 +38,7 @@ constexpr const char* kWho = "chart layer";
 constexpr int kRoleZ = 21;
 constexpr float kHudFade = 0.5f;
 constexpr int kAutoplaySeconds = 5;
+constexpr int kCountdownZ = 100;  // over the HUD
 
 // The screens of a run are children of the running scene, not of the play layer.
 void addToRunScene(eng::Node* layer, eng::Node* screen) {
@@ -107,38 +107,20 @@ void GameMapsLayer2::gaemContinue() {
 }
 
 void GameMapsLayer2::gameCountdown(bool startSos) {
-    const eng::Vec2 centre(visibleSize.width / 2, visibleSize.height / 2);
-    eng::Sprite* mask = runfx::frameOrEmpty("diamond_mask.png", kWho);
-    mask->setPosition(centre);
-    addChild(mask);
-    eng::Sprite* number = runfx::frameOrEmpty("resurrection_countdown_3.png", kWho);
-    number->setPosition(centre);
-    addChild(number);
     if (hudRoot) {
         if (eng::Node* tip = GameHelper::findWidget<eng::Node>(hudRoot, "TipImageView", "chart run")) {
             tip->setVisible(false);
         }
     }
-    auto show = [number](const char* frame) {
-        return eng::CallFunc::create([number, frame] {
-            if (eng::SpriteFrame* next = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame)) {
-                number->setSpriteFrame(next);
-            }
-        });
-    };
-    mask->runAction(eng::Sequence::create(
-        eng::DelayTime::create(1.0f), show("resurrection_countdown_2.png"), eng::DelayTime::create(1.0f),
-        show("resurrection_countdown_1.png"), eng::DelayTime::create(1.0f),
-        eng::CallFunc::create([this, number, startSos] {
-            number->removeFromParentAndCleanup(true);
-            isPause = false;
-            doResume();
-            gaemContinue();
-            SoundMgr::getInstance()->resumeAll();
-            if (startSos) sosStart();
-            setTouchable(sosButton, true);
-        }),
-        eng::RemoveSelf::create()));
+    runfx::countdownOverlay(this, eng::Vec2(visibleSize.width / 2, visibleSize.height / 2), kCountdownZ, kWho,
+                            [this, startSos] {
+                                isPause = false;
+                                doResume();
+                                gaemContinue();
+                                SoundMgr::getInstance()->resumeAll();
+                                if (startSos) sosStart();
+                                setTouchable(sosButton, true);
+                            });
 }
 
 // ---- Death ------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "engine/nodes/MotionStreak.h"
 #include "engine/nodes/ParticleSystemQuad.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "run/MapObj.h"
 
 namespace runfx {
@@ -208,6 +209,29 @@ void flashPiece(MapObj* piece, float delay, float fadeIn, float fadeOut) {
     piece->runAction(eng::Sequence::create(eng::DelayTime::create(delay), eng::FadeIn::create(fadeIn),
                                            eng::FadeOut::create(fadeOut),
                                            eng::CallFunc::create([piece] { piece->setIsMayColor(true); })));
+}
+
+void countdownOverlay(eng::Node* layer, eng::Vec2 centre, int z, const char* who, std::function<void()> then) {
+    eng::Sprite* mask = frameOrEmpty("diamond_mask.png", who);
+    mask->setPosition(centre);
+    layer->addChild(mask, z);
+    eng::Sprite* number = frameOrEmpty("resurrection_countdown_3.png", who);
+    number->setPosition(centre);
+    layer->addChild(number, z + 1);
+    auto show = [number](const char* frame) {
+        return eng::CallFunc::create([number, frame] {
+            if (eng::SpriteFrame* next = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame)) {
+                number->setSpriteFrame(next);
+            }
+        });
+    };
+    mask->runAction(eng::Sequence::create(
+        eng::DelayTime::create(1.0f), show("resurrection_countdown_2.png"), eng::DelayTime::create(1.0f),
+        show("resurrection_countdown_1.png"), eng::DelayTime::create(1.0f), eng::CallFunc::create([number, then] {
+            number->removeFromParentAndCleanup(true);
+            then();
+        }),
+        eng::RemoveSelf::create()));
 }
 
 // ---- The end of a life and of a run

@@ -76,6 +76,11 @@ float waveDelay(int style, eng::Vec2 position, float height, float unit, eng::Si
 // The piece's flash: its may-colour mark off, the wait, a fade in and out, the mark back on.
 void flashPiece(MapObj* piece, float delay, float fadeIn, float fadeOut);
 
+// The 3-2-1 over a run: "diamond_mask.png" (z) and "resurrection_countdown_3.png" (z + 1) at
+// `centre` on `layer`, the number turning to 2 and 1 a second apart; a second later both go and
+// `then` runs.
+void countdownOverlay(eng::Node* layer, eng::Vec2 centre, int z, const char* who, std::function<void()> then);
+
 // ---- The end of a life and of a run
 
 // The revive burst "reviveEffect.png" at `at` on `parent` (z): from scale 0.1 to 1.5, fading and

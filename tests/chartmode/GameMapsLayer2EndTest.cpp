@@ -95,20 +95,20 @@ protected:
         made->setIsUpdate(false);
         return made;
     }
-    // A judged note's sprite on the spawner, as it hands one over.
-    eng::Sprite* judged(int beatInt, int shape, bool holdHead = false, int endBeat = 0) {
-        BeanNote* note = BeanNote::create(99, beatInt * 4, endBeat ? 2 : 1, 0, 0, static_cast<float>(beatInt * 4), 0);
-        note->beatInt = beatInt;
-        note->beatDen = 1;
-        note->isHoldHead = holdHead;
-        note->setEndBeat(endBeat);
-        eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName("note_2_1.png");
-        sprite->setUserObject(note);
-        sprite->setUserData(note);
-        sprite->setTag(shape);
-        sprite->setPosition(600, 220);
-        layer->getSpawner()->addChild(sprite);
-        return sprite;
+    // A case of its own: a new run past its opening that never ends by itself.
+    void freshRun() {
+        TearDown();
+        SetUp();
+        start(kFar);
+        stepPastOpening();
+    }
+    // The finish's results come, and stay the only ones, with the run recorded once.
+    void expectOneFinishedResults() {
+        ASSERT_TRUE(advanceUntil([&] { return !results().empty(); }, 8));
+        step(300);
+        ASSERT_EQ(results().size(), 1u);
+        EXPECT_EQ(results()[0]->tally().completeCount, 1);
+        EXPECT_EQ(saved("complete"), 1);
     }
 };
 
@@ -138,10 +138,7 @@ TEST_F(ChartEndTest, TheReviveOfferRuleAsATable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        start(kFar);
-        stepPastOpening();
+        freshRun();
         layer->offerNumber = c.offer;
         layer->offerReference = c.reference;
         layer->tally().progressPercent = c.progress;
@@ -342,11 +339,7 @@ TEST_F(ChartEndTest, ABarrierMetDuringTheSlideKillsNothing) {
     barrierOnRole();
     step(10);
     EXPECT_FALSE(layer->isDead);
-    ASSERT_TRUE(advanceUntil([&] { return !results().empty(); }, 8));
-    step(300);
-    ASSERT_EQ(results().size(), 1u);
-    EXPECT_EQ(results()[0]->tally().completeCount, 1);
-    EXPECT_EQ(saved("complete"), 1);
+    expectOneFinishedResults();
 }
 
 TEST_F(ChartEndTest, AnEndWhileDeadWaitsAndTheRevivedRunFinishesOnce) {
@@ -363,11 +356,7 @@ TEST_F(ChartEndTest, AnEndWhileDeadWaitsAndTheRevivedRunFinishesOnce) {
     EXPECT_EQ(layer->getBgRoot()->getChildByTag(1874), nullptr);
     revive();
     ASSERT_TRUE(advanceUntil([&] { return layer->tally().completeCount == 1; }, 5)) << "the revived run finishes";
-    ASSERT_TRUE(advanceUntil([&] { return !results().empty(); }, 8));
-    step(120);
-    ASSERT_EQ(results().size(), 1u);
-    EXPECT_EQ(results()[0]->tally().completeCount, 1);
-    EXPECT_EQ(saved("complete"), 1);
+    expectOneFinishedResults();
 }
 
 TEST_F(ChartEndTest, AnotherLayersSpawnerEndsNothingHere) {
@@ -404,10 +393,7 @@ TEST_F(ChartEndTest, ThePauseIsRefusedWhileDeadPausedOrUnderTheSosTutorial) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        start(kFar);
-        stepPastOpening();
+        freshRun();
         layer->isDead = c.dead;
         layer->isPause = c.paused;
         layer->isSosTutorial = c.sosTutorial;
