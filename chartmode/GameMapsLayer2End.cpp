@@ -136,11 +136,13 @@ void GameMapsLayer2::gameOver() {
 
 void GameMapsLayer2::playRoleDeathAnimation() {
     SoundMgr::getInstance()->playEffect("effect/death.mp3", false);
-    eng::Sprite* death =
-        runfx::frameOrEmpty(formatString("roleDeath_%d_1.png", UserData::getInstance()->getUserRoleID()), kWho);
+    bool found = false;
+    eng::Sprite* death = runfx::frameOrEmpty(
+        formatString("roleDeath_%d_1.png", UserData::getInstance()->getUserRoleID()), kWho, &found);
     death->setPosition(raisedRolePos());
     bgRoot->addChild(death, kRoleZ);
-    runfx::animateThenRemove(death, "roleDeath", kWho, [this] {
+    // Without its picture the death is not shown and what follows it comes at once.
+    runfx::animateThenRemove(death, found ? "roleDeath" : nullptr, kWho, [this] {
         role->removeSprintEffect();
         role->removeEffect();
         loadGameOverLayer(true);
@@ -233,11 +235,12 @@ void GameMapsLayer2::addGameLife() {
 void GameMapsLayer2::playResurgenceAnimation() {
     hitStreak = 0;
     SoundMgr::getInstance()->playEffect("effect/revive.mp3", false);
-    eng::Sprite* revive = runfx::frameOrEmpty("roleDeath_14.png", kWho);
+    bool found = false;
+    eng::Sprite* revive = runfx::frameOrEmpty("roleDeath_14.png", kWho, &found);
     revive->setPosition(raisedRolePos());
     bgRoot->addChild(revive, kRoleZ);
     resurrectionEffect();
-    runfx::animateThenRemove(revive, "roleRevive", kWho, [this] {
+    runfx::animateThenRemove(revive, found ? "roleRevive" : nullptr, kWho, [this] {
         isDead = false;
         setTouchable(sosButton, true);
         gameResurgence();

@@ -50,8 +50,8 @@ eng::Sprite* effectFrame(const std::string& frameName, const char* who) {
 }
 
 void animateThenRemove(eng::Sprite* sprite, const char* name, const char* who, std::function<void()> then) {
-    eng::Animation* animation = eng::AnimationCache::getInstance()->getAnimation(name);
-    if (!animation) eng::log("%s: no animation \"%s\"; its sequence goes on without it", who, name);
+    eng::Animation* animation = name ? eng::AnimationCache::getInstance()->getAnimation(name) : nullptr;
+    if (name && !animation) eng::log("%s: no animation \"%s\"; its sequence goes on without it", who, name);
     eng::FiniteTimeAction* first = animation ? static_cast<eng::FiniteTimeAction*>(eng::Animate::create(animation))
                                              : static_cast<eng::FiniteTimeAction*>(eng::DelayTime::create(0));
     sprite->runAction(eng::Sequence::create(first, eng::CallFunc::create(std::move(then)), eng::RemoveSelf::create()));

@@ -30,8 +30,8 @@ eng::Sprite* effectFrame(const std::string& frameName, const char* who);
 eng::Sprite* frameOrEmpty(const std::string& frameName, const char* who, bool* found = nullptr);
 
 // Runs the cached animation `name` on `sprite`, then `then`, then removes the sprite. Without
-// the animation `then` follows at once (on the next frame), with a log line: a run never waits
-// on a missing animation.
+// the animation (or with no name, for a picture that is missing) `then` follows at once (on the
+// next frame), with a log line: a run never waits on missing art.
 void animateThenRemove(eng::Sprite* sprite, const char* name, const char* who, std::function<void()> then);
 
 // ---- The hit note's flight

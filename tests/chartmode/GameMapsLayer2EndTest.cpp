@@ -12,6 +12,7 @@
 #include "dialogs/GameOverUI.h"
 #include "dialogs/GameResurrection.h"
 #include "dialogs/StopUI.h"
+#include "engine/nodes/Animation.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/ProgressTimer.h"
 #include "engine/nodes/Sprite.h"
@@ -235,6 +236,45 @@ TEST_F(ChartEndTest, AReviveAutoplays300FramesWithoutCollisionsAndThenPlaysByHan
     EXPECT_FALSE(layer->getAutoBar()->isVisible());
     step(2);
     EXPECT_TRUE(layer->isDead) << "the barrier kills again";
+}
+
+TEST_F(ChartEndTest, MissingDeathAndReviveArtLetTheRunGoOnAtOnce) {
+    for (const char* missing : {"animations", "pictures"}) {
+        SCOPED_TRACE(missing);
+        freshRun();
+        if (std::string(missing) == "animations") {
+            eng::AnimationCache::getInstance()->removeAnimation("roleDeath");
+            eng::AnimationCache::getInstance()->removeAnimation("roleRevive");
+        } else {
+            eng::SpriteFrameCache::getInstance()->removeSpriteFrameByName(
+                "roleDeath_" + std::to_string(UserData::getInstance()->getUserRoleID()) + "_1.png");
+            eng::SpriteFrameCache::getInstance()->removeSpriteFrameByName("roleDeath_14.png");
+        }
+        layer->tally().progressPercent = 50;
+        layer->gameOver();
+        step(2);
+        ASSERT_NE(offer(), nullptr) << "the offer follows the death at once";
+        offer()->removeFromParent();
+        post(kEventResurgence);
+        step(2);
+        EXPECT_FALSE(layer->isDead) << "the revive too";
+        EXPECT_TRUE(layer->isAutoPlay);
+    }
+}
+
+TEST_F(ChartEndTest, TheCountdownOverThePausedRunGoesOnAfter180Frames) {
+    start(kFar);
+    stepPastOpening();
+    const size_t childrenBefore = layer->getChildrenCount();
+    layer->gamePause();
+    if (StopUI* stop = stopScreen()) stop->removeFromParent();  // as the SOS boxes pause it
+    layer->gameCountdown(false);
+    step(179);
+    EXPECT_TRUE(layer->isPause);
+    step();
+    EXPECT_FALSE(layer->isPause) << "3-2-1";
+    step();
+    EXPECT_EQ(layer->getChildrenCount(), childrenBefore) << "the mask and the number have gone";
 }
 
 // ---- The finish
