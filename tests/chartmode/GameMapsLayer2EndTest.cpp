@@ -416,6 +416,30 @@ TEST_F(ChartEndTest, AnotherLayersSpawnerEndsNothingHere) {
     EXPECT_EQ(results().size(), 1u);
     EXPECT_EQ(newer->tally().completeCount, 0);
     EXPECT_FALSE(newer->hasResults());
+    EXPECT_EQ(saved("complete"), 1);
+}
+
+TEST_F(ChartEndTest, ANewGameStartsTheAttemptAfresh) {
+    start(kFar);
+    stepPastOpening();
+    layer->tally().perfectCount = 5;
+    layer->gameComplete();
+    layer->isFinishPending = true;
+    layer->offerNumber = 3;
+    layer->offerReference = 40;
+    layer->isDead = true;
+    ASSERT_NE(layer->loadGameOverLayer(false), nullptr);
+    layer->newGame();
+    EXPECT_FALSE(layer->isDead);
+    EXPECT_FALSE(layer->isFinishPending) << "the next attempt ends at its own last note";
+    EXPECT_FALSE(layer->hasResults()) << "and may have its own results";
+    EXPECT_EQ(layer->offerNumber, 1);
+    EXPECT_FLOAT_EQ(layer->offerReference, 0);
+    EXPECT_EQ(layer->tally().perfectCount, 0);
+    EXPECT_EQ(layer->tally().completeCount, 0);
+    EXPECT_EQ(layer->getBgRoot()->getChildByTag(1874), nullptr) << "the end art goes";
+    EXPECT_TRUE(layer->getGrounds().empty());
+    EXPECT_FALSE(layer->getAutoBar()->isVisible());
 }
 
 // ---- The pause
