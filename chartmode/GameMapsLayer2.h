@@ -153,7 +153,6 @@ public:
     static constexpr const char* kLongNoteTimerKey = "updateLongNoteEffect";
     static constexpr const char* kAutoCountdownKey = "autoCountdown";  // the revive's countdown
     static constexpr const char* kFireworksKey = "playGameCompleteEffect";
-    static constexpr const char* kTouchEffectKey = "updateTouchEffect";
     static constexpr int kOfferZ = 10;
 
     // ---- State, for the run's screens and the tests

@@ -12,11 +12,13 @@
 #include "dialogs/GameOverUI.h"
 #include "dialogs/GameResurrection.h"
 #include "dialogs/StopUI.h"
+#include "engine/base/Log.h"
 #include "engine/nodes/Animation.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/ProgressTimer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/NotificationCenter.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/ui/Button.h"
 #include "run/GameRole.h"
 #include "run/LevelAnimations.h"
@@ -275,6 +277,39 @@ TEST_F(ChartEndTest, TheCountdownOverThePausedRunGoesOnAfter180Frames) {
     EXPECT_FALSE(layer->isPause) << "3-2-1";
     step();
     EXPECT_EQ(layer->getChildrenCount(), childrenBefore) << "the mask and the number have gone";
+}
+
+// A chart layer whose revive offer and results screen cannot be made.
+class ScreenlessChartLayer : public GameMapsLayer2 {
+protected:
+    friend class eng::Creator;
+    ScreenlessChartLayer() = default;
+    GameResurrection* makeOffer(int) override { return nullptr; }
+    GameOverUI* makeResults() override { return nullptr; }
+};
+
+TEST_F(ChartEndTest, AnOfferOrResultsThatCannotBeMadeEndTheRun) {
+    read(kFar);
+    LevelLoader loader(0, false, eng::Director::getInstance()->getVisibleSize());
+    loader.initMusic();
+    loader.loadMaps();
+    auto* screenless = eng::createAutoreleased<ScreenlessChartLayer>(loader.levelData());
+    ASSERT_NE(screenless, nullptr);
+    screenless->setNoteEndBeat(lastBeat);
+    screenless->setNotes(notes, tempos);
+    eng::Scene* scene = eng::Scene::create();
+    scene->addChild(screenless, 0, kPlayLayerTag);
+    runScene(scene);
+    step(250);
+    screenless->isDead = true;
+    screenless->tally().progressPercent = 50;
+    eng::LogCapture log;
+    EXPECT_EQ(screenless->loadGameOverLayer(true), nullptr);
+    EXPECT_EQ(screenless->offerNumber, 1) << "no offer was made";
+    EXPECT_TRUE(log.contains("revive offer 1 cannot be made"));
+    EXPECT_TRUE(screenless->hasResults()) << "declined: the results were asked for";
+    EXPECT_TRUE(log.contains("the results screen cannot be made"));
+    EXPECT_FALSE(eng::Director::getInstance()->getScheduler()->isUpdateScheduled(screenless)) << "the run has ended";
 }
 
 // ---- The finish
