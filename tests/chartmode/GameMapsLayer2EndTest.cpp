@@ -3,6 +3,7 @@
 // results screen, the pause with its hand-over, and a rebuilt run from the handed-over notes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -310,6 +311,17 @@ TEST_F(ChartEndTest, AnOfferOrResultsThatCannotBeMadeEndTheRun) {
     EXPECT_TRUE(screenless->hasResults()) << "declined: the results were asked for";
     EXPECT_TRUE(log.contains("the results screen cannot be made"));
     EXPECT_FALSE(eng::Director::getInstance()->getScheduler()->isUpdateScheduled(screenless)) << "the run has ended";
+}
+
+TEST_F(ChartEndTest, AReviveOnAStillTrackLiftsTheRoleAtOnce) {
+    start(kFar);
+    stepPastOpening();
+    dieAt(50);
+    layer->getSpawner()->frameScroll = 0;
+    revive();
+    EXPECT_FALSE(layer->getRole()->getIsResurgence()) << "no lift over a time divided by nothing";
+    EXPECT_GT(layer->getRole()->getRolePos().y, kGround) << "lifted to the next note's height";
+    EXPECT_TRUE(std::isfinite(layer->getRole()->getRolePos().y));
 }
 
 // ---- The finish
