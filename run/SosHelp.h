@@ -1,0 +1,54 @@
+// What the SOS autoplay help of both play layers shares: the choice a press of "btnSos" makes,
+// the rising price, the sweep that opens a help, the gold-shortage and paid-use boxes on
+// "res/scene/GameGeneralPop.csb", and the finger of the tutorial's start tip. The layers keep
+// their own state and pause, resume and count down themselves through the callbacks.
+#pragma once
+
+#include <functional>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+
+namespace eng {
+class Node;
+class Sprite;
+}  // namespace eng
+
+namespace sos_help {
+
+constexpr int kPrice = 400;  // a paid use needs more gold than this
+constexpr int kTradeGold = 400;
+constexpr int kTradeDiamonds = 1;
+constexpr int kSeconds = 12;
+constexpr int kFingerTag = 123;  // the start tip's finger on the HUD root
+constexpr int kOverlayZ = 100;
+constexpr const char* kTimerKey = "updateSosTimes";
+constexpr const char* kStartSound = "effect/sos_start.mp3";
+
+// What a press of the SOS button does now, first match: the tutorial is not finished (a use
+// that costs nothing), a free use is left, the gold is 400 or less, the paid-use box was never
+// shown, else a paid use at once.
+enum class Use { Tutorial, Free, Shortage, FirstPaid, Paid };
+Use chooseUse();
+bool tutorialDone();
+
+// Takes the price and shows "-400" rising from `button` and fading.
+void payAtButton(eng::Node* button);
+// The sweep across `layer` (W × H visible) at z 100, tinted `color`; it removes itself. A
+// missing frame "speedBg.png" leaves it out with a log line.
+void addSweep(eng::Node* layer, const eng::Size& visible, const eng::Color3B& color);
+
+// The gold-shortage box on `layer` at z 100. Cancel or back: onCancel, the box goes. OK: with a
+// diamond, 1 diamond for 400 gold, onTraded, the box goes; without, a tip and the box stays.
+// False, with a log line, when the scene file is missing (nothing is added).
+bool openShortageBox(eng::Node* layer, std::function<void()> onCancel, std::function<void()> onTraded);
+// The paid-use box (after a trade or the first paid use); marks it shown. Cancel or back:
+// onCancel, no gold taken. OK: 400 gold taken, then onConfirm. The box goes either way. False
+// as above.
+bool openPaidUseBox(eng::Node* layer, bool afterTrade, std::function<void()> onCancel,
+                    std::function<void()> onConfirm);
+
+// The start tip's finger under `sosButton`, tagged 123 on `hudRoot` at z 10, pulsing.
+eng::Sprite* addFingerGuide(eng::Node* hudRoot, const eng::Node* sosButton);
+
+}  // namespace sos_help
