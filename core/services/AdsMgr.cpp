@@ -42,7 +42,7 @@ bool AdsMgr::isInterstitialReady() {
 
 bool AdsMgr::isInterstitialReady(const std::string& name) { return AdsBridge::interstitialReady(name); }
 
-void AdsMgr::showInterstitial() {}
+void AdsMgr::showInterstitial() { ++interstitialRequests_; }
 
 void AdsMgr::showBannner(bool) {}
 

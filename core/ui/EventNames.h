@@ -46,6 +46,9 @@ constexpr const char* kNotificationBackMenu = "backMenu";
 constexpr const char* kNotificationMessageCancel = "MessageCancel";
 // The flying coins (CoinFlyUI) reached their label.
 constexpr const char* kNotificationCoinFlyOver = "coinFlyOver";
+// The loved-songs dialog's "Add Levels" closed it: the main menu turns its carousel to the
+// world level.
+constexpr const char* kNotificationGoToWorldLevel = "goToWorldLevel";
 
 // ---- The chart mode's note spawner (chartmode/MpsMangeUi) ------------------------------------
 // The chart is used up; the object is the spawner that posts it.
