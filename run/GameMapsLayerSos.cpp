@@ -23,17 +23,6 @@
 #include "run/GameMapsLayer.h"
 #include "run/SosHelp.h"
 
-namespace {
-
-eng::UserDefault* settings() { return eng::UserDefault::getInstance(); }
-
-template <typename T>
-T* uiChild(eng::Node* from, const char* name) {
-    return from ? GameHelper::findWidget<T>(from, name, "GameRunning") : nullptr;
-}
-
-}  // namespace
-
 void GameMapsLayer::sosButtonCallBack(eng::Ref* /*sender*/, TouchEventType type) {
     if (type == TouchEventType::ENDED) {
         // Touchable again at a countdown's end, a revive or the SOS's 11th second.
@@ -57,9 +46,8 @@ void GameMapsLayer::sosButtonCallBack(eng::Ref* /*sender*/, TouchEventType type)
         case sos_help::Use::Tutorial:
             // The opening tip's free use: not counted.
             GameHelper::playButtonEffect();
-            if (uiNode) uiNode->removeChildByTag(sos_help::kFingerTag, true);
+            sos_help::hideTutorialTip(uiNode);
             SoundMgr::getInstance()->resumeAll();
-            if (auto* tip = uiChild<eng::Node>(uiNode, "TipImageView")) tip->setVisible(false);
             isSosTutorial = false;
             isPause = false;
             doResume();
@@ -111,30 +99,9 @@ void GameMapsLayer::sosStart() {
 }
 
 void GameMapsLayer::updateSosTimes(float /*dt*/) {
-    const int left = sosTime;
-    sosTime = left - 1;
-    if (left == 4) {
-        sosWarningRoot->setVisible(true);
-        sosWarningRoot->runAction(eng::Sequence::create(eng::Blink::create(3.0f, 15), eng::Hide::create()));
-    } else if (left == 2) {
-        const bool tutorial = !sos_help::tutorialDone();
-        if (tutorial) showSOSTutorial(true);
-        sosButton->setVisible(true);
-        sosButton->setOpacity(0);
-        sosButton->runAction(eng::FadeIn::create(0.8f));
-        // During the tutorial the closing tip's countdown makes it touchable; a tap before that
-        // would start a free SOS that counts nothing.
-        if (!tutorial) sosButton->setTouchEnabled(true);
-    } else if (left <= 1) {
-        sosTimesText->setVisible(false);
-        UserData::getInstance()->setIsSos(false);
+    if (sos_help::tick(sosTime, {uiNode, sosButton, sosWarningRoot, sosTimesText}, [this] { showSOSTutorial(true); })) {
         unschedule(sos_help::kTimerKey);
-        if (auto* marker = uiChild<eng::Node>(uiNode, "s_sosTouch")) {
-            marker->stopAllActions();
-            marker->setVisible(false);
-        }
     }
-    sosTimesText->setString(formatString("%d", sosTime));
 }
 
 void GameMapsLayer::sosNotGolds() {
@@ -165,29 +132,8 @@ void GameMapsLayer::showSOSTutorial(bool over) {
     SoundMgr::getInstance()->pauseAll();
     isSosTutorial = true;
     doPause(true);
-    auto* tip = uiChild<eng::Node>(uiNode, "TipImageView");
-    if (tip) {
-        tip->setVisible(true);
-        tip->resume();
-    }
-    sosButton->resume();
-    auto* touchPanel = uiChild<eng::ui::Layout>(uiNode, "pauseLayout");
-    if (touchPanel) touchPanel->resume();
-    auto* text = tip ? GameHelper::findWidget<eng::ui::Text>(tip, "TipText", "GameRunning") : nullptr;
-    if (!over) {
-        if (touchPanel) touchPanel->setTouchEnabled(false);
-        if (text) text->setString(TextMgr::VALUE("TID_SOS_TUTORIAL_START_TIPS"));
-        sos_help::addFingerGuide(uiNode, sosButton);
-        return;
-    }
-    if (text) text->setString(TextMgr::VALUE("TID_SOS_TUTORIAL_OVER_TIPS"));
-    if (!touchPanel) return;
-    touchPanel->setTouchEnabled(true);
-    touchPanel->addTouchEventListener([this, touchPanel](eng::Ref*, TouchEventType type) {
-        if (type != TouchEventType::BEGAN || !touchPanel->isTouchEnabled()) return;
-        settings()->setBoolForKey(setting_keys::kFinishSosTutorial, true);
+    sos_help::showTutorialTip({uiNode, sosButton, sosWarningRoot, sosTimesText}, over, [this] {
         gameCountdown(false);
         isSosTutorial = false;
-        touchPanel->setTouchEnabled(false);
     });
 }

@@ -15,6 +15,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 
 namespace sos_help {
@@ -185,6 +186,81 @@ eng::Sprite* addFingerGuide(eng::Node* hudRoot, const eng::Node* sosButton) {
     finger->runAction(eng::RepeatForever::create(
         eng::Sequence::create(eng::ScaleTo::create(0.5f, 0.9f), eng::ScaleTo::create(0.5f, 1.0f))));
     return finger;
+}
+
+namespace {
+
+template <typename T>
+T* hudChild(eng::Node* hudRoot, const char* name) {
+    return hudRoot ? GameHelper::findWidget<T>(hudRoot, name, "GameRunning") : nullptr;
+}
+
+}  // namespace
+
+bool tick(int& seconds, const HelpHud& hud, const std::function<void()>& showTutorialOver) {
+    const int left = seconds;
+    seconds = left - 1;
+    bool over = false;
+    if (left == 4) {
+        if (hud.warning) {
+            hud.warning->setVisible(true);
+            hud.warning->runAction(eng::Sequence::create(eng::Blink::create(3.0f, 15), eng::Hide::create()));
+        }
+    } else if (left == 2) {
+        const bool tutorial = !tutorialDone();
+        if (tutorial) showTutorialOver();
+        if (hud.button) {
+            hud.button->setVisible(true);
+            hud.button->setOpacity(0);
+            hud.button->runAction(eng::FadeIn::create(0.8f));
+            // During the tutorial the closing tip's countdown makes it touchable; a tap before
+            // that would start a free help that counts nothing.
+            if (!tutorial) hud.button->setTouchEnabled(true);
+        }
+    } else if (left <= 1) {
+        if (hud.secondsText) hud.secondsText->setVisible(false);
+        UserData::getInstance()->setIsSos(false);
+        over = true;
+        if (auto* marker = hudChild<eng::Node>(hud.hudRoot, "s_sosTouch")) {
+            marker->stopAllActions();
+            marker->setVisible(false);
+        }
+    }
+    if (hud.secondsText) hud.secondsText->setString(formatString("%d", seconds));
+    return over;
+}
+
+void showTutorialTip(const HelpHud& hud, bool over, std::function<void()> onFinished) {
+    auto* tip = hudChild<eng::Node>(hud.hudRoot, "TipImageView");
+    if (tip) {
+        tip->setVisible(true);
+        tip->resume();
+    }
+    if (hud.button) hud.button->resume();
+    auto* touchPanel = hudChild<eng::ui::Layout>(hud.hudRoot, "pauseLayout");
+    if (touchPanel) touchPanel->resume();
+    auto* text = tip ? GameHelper::findWidget<eng::ui::Text>(tip, "TipText", "GameRunning") : nullptr;
+    if (!over) {
+        if (touchPanel) touchPanel->setTouchEnabled(false);
+        if (text) text->setString(TextMgr::VALUE("TID_SOS_TUTORIAL_START_TIPS"));
+        addFingerGuide(hud.hudRoot, hud.button);
+        return;
+    }
+    if (text) text->setString(TextMgr::VALUE("TID_SOS_TUTORIAL_OVER_TIPS"));
+    if (!touchPanel) return;
+    touchPanel->setTouchEnabled(true);
+    touchPanel->addTouchEventListener(
+        [touchPanel, onFinished = std::move(onFinished)](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+            if (type != eng::ui::Widget::TouchEventType::BEGAN || !touchPanel->isTouchEnabled()) return;
+            settings()->setBoolForKey(setting_keys::kFinishSosTutorial, true);
+            touchPanel->setTouchEnabled(false);
+            onFinished();
+        });
+}
+
+void hideTutorialTip(eng::Node* hudRoot) {
+    if (hudRoot) hudRoot->removeChildByTag(kFingerTag, true);
+    if (auto* tip = hudChild<eng::Node>(hudRoot, "TipImageView")) tip->setVisible(false);
 }
 
 }  // namespace sos_help

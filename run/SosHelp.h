@@ -12,6 +12,10 @@
 namespace eng {
 class Node;
 class Sprite;
+namespace ui {
+class Text;
+class Widget;
+}  // namespace ui
 }  // namespace eng
 
 namespace sos_help {
@@ -50,5 +54,26 @@ bool openPaidUseBox(eng::Node* layer, bool afterTrade, std::function<void()> onC
 
 // The start tip's finger under `sosButton`, tagged 123 on `hudRoot` at z 10, pulsing.
 eng::Sprite* addFingerGuide(eng::Node* hudRoot, const eng::Node* sosButton);
+
+// The HUD nodes a running help uses (any may be missing).
+struct HelpHud {
+    eng::Node* hudRoot;           // holds "TipImageView", "pauseLayout" and "s_sosTouch"
+    eng::ui::Widget* button;      // "btnSos"
+    eng::Node* warning;           // "sosWarningRoot"
+    eng::ui::Text* secondsText;   // "t_sosTimes"
+};
+
+// One 1 s tick of a running help, `seconds` counting down from 12: the warning blinks at the
+// 9th tick; at the 11th the button fades back in, touchable unless the tutorial is unfinished
+// (then `showTutorialOver` runs and the countdown that ends the tip makes it touchable); from
+// the 12th the SOS flag is cleared and true is answered: the caller stops its timer.
+bool tick(int& seconds, const HelpHud& hud, const std::function<void()>& showTutorialOver);
+
+// The tutorial's tip on the HUD of a paused run: "TipImageView" shown and resumed, with the
+// button's actions. over: the closing text, and the first touch on "pauseLayout" marks the
+// tutorial finished and runs `onFinished`. Else the opening text and the finger.
+void showTutorialTip(const HelpHud& hud, bool over, std::function<void()> onFinished);
+// The opening tip taken away by the press that starts the tutorial's help.
+void hideTutorialTip(eng::Node* hudRoot);
 
 }  // namespace sos_help
