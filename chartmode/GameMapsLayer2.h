@@ -113,6 +113,22 @@ public:
     void playResurgenceAnimation() {}
     void loadGameOverLayer(bool) {}
     void addGameLife() {}
+    // Stand-ins, with the run's end and its effects, for what the SOS help and the tutorial call.
+    void gameCountdown(bool /*thenSos*/) {}
+    void autoCountdown(float) {}
+    void newGame() {}
+    void updateTouchEffect(float) {}
+
+    // ---- SOS help (GameMapsLayer2Sos.cpp) and tutorial (GameMapsLayer2Tutorial.cpp)
+    void sosButtonCallBack(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
+    void sosStart();
+    void updateSosTimes(float);
+    void sosNotGolds();
+    void showNotGoldsTpis(bool afterTrade);
+    void showSOSTutorial(bool over);
+    void addTutorialBg(const std::string& text);
+    void addTutorialTips();
+    void showTutorialTips();
 
     // The standard jump, px per frame and px per frame per frame.
     static constexpr float kJumpSpeed = 21;
@@ -144,6 +160,8 @@ public:
     int getHitStreak() const { return hitStreak; }
     bool getIsLifeModel() const { return isLifeModel; }
     eng::ProgressTimer* getAutoBar() const { return autoBar; }
+    eng::ui::Widget* getSosButton() const;
+    int getSosSeconds() const { return sosTime; }
 
     // Run state the handlers, the run's end and the tests share.
     bool isFlying = false;
@@ -152,6 +170,9 @@ public:
     bool isComplete = false;
     bool isAutoPlay = false;  // the autoplay after a revive
     bool isFinishPending = false;
+    bool isSosTutorial = false;  // the SOS tutorial's tip is up
+    int autoTime = 5;            // the autoplay bar's countdown seconds
+    int tutorialStep = 1;        // the tip box shown next
     float vy = 0;           // px per frame, up
     float gravity = kGravity;
 
@@ -208,6 +229,7 @@ private:
     int score = 0;
     int lives = 3;
     bool isLifeModel = false;
+    int sosTime = 12;
 
     // HUD nodes (non-owning: children of the HUD tree or of this layer).
     eng::Node* hudRoot = nullptr;
