@@ -152,7 +152,7 @@ TEST_F(ChartSosTest, AHelpLastsSevenHundredTwentyFramesWithTheSpawnerHittingTheN
     EXPECT_FALSE(sos());
     EXPECT_EQ(layer->getSosSeconds(), 0);
     EXPECT_NEAR(bar->getPercentage(), 0, 0.01f);
-    EXPECT_FALSE(layer->isDead) << "no collision kills during the help";
+    EXPECT_FALSE(layer->isDead);
     // 12 s at 120 bpm: the 12 taps of 24 beats.
     EXPECT_NEAR(count("perfect") - perfectBefore, 12, 1) << "the spawner hits the notes by itself";
     EXPECT_EQ(layer->tally().missCount, 0);
