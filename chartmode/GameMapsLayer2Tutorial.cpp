@@ -5,26 +5,9 @@
 #include "run/TutorialTips.h"
 
 void GameMapsLayer2::addTutorialBg(const std::string& text) {
-    tutorial_tips::addTipBackground(this, visibleSize, text);
-    schedule([this](float dt) { updateTouchEffect(dt); }, 0.3f, tutorial_tips::kRippleTimerKey);
+    tutorial_tips::showTipBackground(*this, visibleSize, text);
 }
 
-void GameMapsLayer2::addTutorialTips() {
-    const int shown = tutorialStep;
-    tutorial_tips::addTipBox(this, visibleSize, shown, [this, shown] {
-        tutorialStep = shown + 1;
-        if (shown == 1) {
-            startGame(0.5f);
-            addTutorialTips();
-        } else if (shown == 3) {
-            addTutorialTips();
-        }
-    });
-}
+void GameMapsLayer2::addTutorialTips() { tutorial_tips::showTipBox(*this, visibleSize); }
 
-void GameMapsLayer2::showTutorialTips() {
-    tutorial_tips::openRetryBox(this, [this] {
-        newGame();
-        tutorial_tips::restartBackgroundTimeline(this);
-    });
-}
+void GameMapsLayer2::showTutorialTips() { tutorial_tips::showRetryBox(*this); }

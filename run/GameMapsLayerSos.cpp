@@ -24,65 +24,11 @@
 #include "run/SosHelp.h"
 
 void GameMapsLayer::sosButtonCallBack(eng::Ref* /*sender*/, TouchEventType type) {
-    if (type == TouchEventType::ENDED) {
-        // Touchable again at a countdown's end, a revive or the SOS's 11th second.
-        sosButton->setScale(1.0f);
-        sosButton->setTouchEnabled(false);
-        return;
-    }
-    if (type == TouchEventType::CANCELED) {
-        sosButton->setScale(1.0f);
-        return;
-    }
-    if (type != TouchEventType::BEGAN || isDead || isComplete || isPause) return;
-    sosButton->setScale(0.95f);
-    auto pauseRun = [this] {
-        doPause(true);
-        isPause = true;
-        SoundMgr::getInstance()->pauseAll();
-    };
-    UserData* data = UserData::getInstance();
-    switch (sos_help::chooseUse()) {
-        case sos_help::Use::Tutorial:
-            // The opening tip's free use: not counted.
-            GameHelper::playButtonEffect();
-            sos_help::hideTutorialTip(uiNode);
-            SoundMgr::getInstance()->resumeAll();
-            isSosTutorial = false;
-            isPause = false;
-            doResume();
-            sosStart();
-            break;
-        case sos_help::Use::Free:
-            data->setFreeSosTimes(data->getFreeSosTimes() - 1);
-            GameHelper::playButtonEffect();
-            sosStart();
-            break;
-        case sos_help::Use::Shortage:
-            pauseRun();
-            GameHelper::playButtonEffect();
-            sosNotGolds();
-            break;
-        case sos_help::Use::FirstPaid:
-            pauseRun();
-            GameHelper::playButtonEffect();
-            showNotGoldsTpis(false);
-            break;
-        case sos_help::Use::Paid:
-            sos_help::payAtButton(sosButton);
-            sosStart();
-            break;
-    }
+    sos_help::pressButton(*this, sosButton, uiNode, type);
 }
 
 void GameMapsLayer::sosStart() {
-    SoundMgr::getInstance()->playEffect(sos_help::kStartSound, false);
-    sosTime = sos_help::kSeconds;
-    UserData::getInstance()->setIsSos(true);
-    sosButton->setTouchEnabled(false);
-    sosButton->setVisible(false);
-
-    sos_help::addSweep(this, visibleSize, GameHelper::getLevelBgColor(levelId));
+    sosTime = sos_help::beginHelp(this, sosButton, visibleSize, GameHelper::getLevelBgColor(levelId));
 
     // An SOS replaces a running post-revive assist.
     isAutoPlay = false;
@@ -104,36 +50,10 @@ void GameMapsLayer::updateSosTimes(float /*dt*/) {
     }
 }
 
-void GameMapsLayer::sosNotGolds() {
-    const bool shown = sos_help::openShortageBox(
-        this, [this] { gameCountdown(false); }, [this] { showNotGoldsTpis(true); });
-    // A run paused for a box that cannot show must not stay paused.
-    if (!shown) gameCountdown(false);
-}
+void GameMapsLayer::sosNotGolds() { sos_help::shortageBox(*this); }
 
-void GameMapsLayer::showNotGoldsTpis(bool afterTrade) {
-    const bool shown = sos_help::openPaidUseBox(
-        this, afterTrade, [this] { gameCountdown(false); },
-        [this, afterTrade] {
-            if (afterTrade) {
-                isPause = false;
-                doResume();
-                gaemContinue();
-                SoundMgr::getInstance()->resumeAll();
-                sosStart();
-            } else {
-                gameCountdown(true);
-            }
-        });
-    if (!shown) gameCountdown(false);
-}
+void GameMapsLayer::showNotGoldsTpis(bool afterTrade) { sos_help::paidUseBox(*this, afterTrade); }
 
 void GameMapsLayer::showSOSTutorial(bool over) {
-    SoundMgr::getInstance()->pauseAll();
-    isSosTutorial = true;
-    doPause(true);
-    sos_help::showTutorialTip({uiNode, sosButton, sosWarningRoot, sosTimesText}, over, [this] {
-        gameCountdown(false);
-        isSosTutorial = false;
-    });
+    sos_help::tutorialTip(*this, {uiNode, sosButton, sosWarningRoot, sosTimesText}, over);
 }

@@ -26,29 +26,12 @@ constexpr int kOverlayZ = 100;
 }  // namespace
 
 void GameMapsLayer::addTutorialBg(const std::string& text) {
-    tutorial_tips::addTipBackground(this, visibleSize, text);
-    schedule([this](float dt) { updateTouchEffect(dt); }, 0.3f, tutorial_tips::kRippleTimerKey);
+    tutorial_tips::showTipBackground(*this, visibleSize, text);
 }
 
-void GameMapsLayer::addTutorialTips() {
-    const int shown = tutorialStep;
-    tutorial_tips::addTipBox(this, visibleSize, shown, [this, shown] {
-        tutorialStep += 1;
-        if (shown == 1) {
-            startGame(0.5f);
-            addTutorialTips();
-        } else if (shown == 3) {
-            addTutorialTips();
-        }
-    });
-}
+void GameMapsLayer::addTutorialTips() { tutorial_tips::showTipBox(*this, visibleSize); }
 
-void GameMapsLayer::showTutorialTips() {
-    tutorial_tips::openRetryBox(this, [this] {
-        newGame();
-        tutorial_tips::restartBackgroundTimeline(this);
-    });
-}
+void GameMapsLayer::showTutorialTips() { tutorial_tips::showRetryBox(*this); }
 
 void GameMapsLayer::gameCountdown(bool thenSos) {
     const eng::Vec2 centre(visibleSize.width / 2, visibleSize.height / 2);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/data/FormatString.h"
+#include "core/media/SoundMgr.h"
 #include "core/save/SettingKeys.h"
 #include "core/save/UserData.h"
 #include "core/tables/TextMgr.h"
@@ -99,6 +100,63 @@ void payAtButton(eng::Node* button) {
     cost->runAction(eng::Sequence::create(
         eng::Spawn::create(eng::FadeOut::create(0.5f), eng::MoveBy::create(0.5f, eng::Vec2(0, 100))),
         eng::RemoveSelf::create()));
+}
+
+void onButtonTouch(eng::ui::Widget* button, eng::ui::Widget::TouchEventType type, bool blocked,
+                   const PressSteps& steps) {
+    using Touch = eng::ui::Widget::TouchEventType;
+    if (!button) return;
+    if (type == Touch::ENDED) {
+        // Touchable again at a countdown's end, a revive or the help's 11th second.
+        button->setScale(1.0f);
+        button->setTouchEnabled(false);
+        return;
+    }
+    if (type == Touch::CANCELED) {
+        button->setScale(1.0f);
+        return;
+    }
+    if (type != Touch::BEGAN || blocked) return;
+    button->setScale(0.95f);
+    UserData* data = UserData::getInstance();
+    switch (chooseUse()) {
+        case Use::Tutorial:
+            // The opening tip's help: it costs nothing.
+            GameHelper::playButtonEffect();
+            steps.leaveTutorialTip();
+            steps.start();
+            break;
+        case Use::Free:
+            data->setFreeSosTimes(data->getFreeSosTimes() - 1);
+            GameHelper::playButtonEffect();
+            steps.start();
+            break;
+        case Use::Shortage:
+            steps.pauseRun();
+            GameHelper::playButtonEffect();
+            steps.shortage();
+            break;
+        case Use::FirstPaid:
+            steps.pauseRun();
+            GameHelper::playButtonEffect();
+            steps.firstPaid();
+            break;
+        case Use::Paid:
+            payAtButton(button);
+            steps.start();
+            break;
+    }
+}
+
+int beginHelp(eng::Node* layer, eng::ui::Widget* button, const eng::Size& visible, const eng::Color3B& color) {
+    SoundMgr::getInstance()->playEffect(kStartSound, false);
+    UserData::getInstance()->setIsSos(true);
+    if (button) {
+        button->setTouchEnabled(false);
+        button->setVisible(false);
+    }
+    addSweep(layer, visible, color);
+    return kSeconds;
 }
 
 void addSweep(eng::Node* layer, const eng::Size& visible, const eng::Color3B& color) {

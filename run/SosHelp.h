@@ -6,8 +6,10 @@
 
 #include <functional>
 
+#include "core/media/SoundMgr.h"
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "engine/ui/Widget.h"
 
 namespace eng {
 class Node;
@@ -38,6 +40,23 @@ bool tutorialDone();
 
 // Takes the price and shows "-400" rising from `button` and fading.
 void payAtButton(eng::Node* button);
+
+// A layer's own steps for a press of the button.
+struct PressSteps {
+    std::function<void()> leaveTutorialTip;  // the tutorial's help: the run resumed from its tip
+    std::function<void()> pauseRun;          // before a box
+    std::function<void()> start;             // sosStart
+    std::function<void()> shortage;          // sosNotGolds
+    std::function<void()> firstPaid;         // showNotGoldsTpis(false)
+};
+// The touch callback of "btnSos": its press scale, and on a press the use chooseUse names
+// (free uses counted, the price paid) unless `blocked` (dead, completed or paused). A release
+// leaves the button untouchable until the layer makes it touchable again.
+void onButtonTouch(eng::ui::Widget* button, eng::ui::Widget::TouchEventType type, bool blocked,
+                   const PressSteps& steps);
+// The first steps of a help on `layer`: the sound, the SOS flag, the button hidden and
+// untouchable, the sweep. Gives the help's seconds.
+int beginHelp(eng::Node* layer, eng::ui::Widget* button, const eng::Size& visible, const eng::Color3B& color);
 // The sweep across `layer` (W × H visible) at z 100, tinted `color`; it removes itself. A
 // missing frame "speedBg.png" leaves it out with a log line.
 void addSweep(eng::Node* layer, const eng::Size& visible, const eng::Color3B& color);
@@ -75,5 +94,71 @@ bool tick(int& seconds, const HelpHud& hud, const std::function<void()>& showTut
 void showTutorialTip(const HelpHud& hud, bool over, std::function<void()> onFinished);
 // The opening tip taken away by the press that starts the tutorial's help.
 void hideTutorialTip(eng::Node* hudRoot);
+
+// ---- The layers' own functions, for either play layer `L` (its public run flags isDead,
+// isComplete, isPause and isSosTutorial, its pause and resume, gameCountdown, gaemContinue and
+// the SOS functions).
+
+// sosButtonCallBack.
+template <typename L>
+void pressButton(L& layer, eng::ui::Widget* button, eng::Node* hudRoot, eng::ui::Widget::TouchEventType type) {
+    PressSteps steps;
+    steps.leaveTutorialTip = [&layer, hudRoot] {
+        hideTutorialTip(hudRoot);
+        SoundMgr::getInstance()->resumeAll();
+        layer.isSosTutorial = false;
+        layer.isPause = false;
+        layer.doResume();
+    };
+    steps.pauseRun = [&layer] {
+        layer.doPause(true);
+        layer.isPause = true;
+        SoundMgr::getInstance()->pauseAll();
+    };
+    steps.start = [&layer] { layer.sosStart(); };
+    steps.shortage = [&layer] { layer.sosNotGolds(); };
+    steps.firstPaid = [&layer] { layer.showNotGoldsTpis(false); };
+    onButtonTouch(button, type, layer.isDead || layer.isComplete || layer.isPause, steps);
+}
+
+// sosNotGolds: cancel counts down to the run without help, a trade opens the paid-use box.
+template <typename L>
+void shortageBox(L& layer) {
+    const bool shown = openShortageBox(
+        &layer, [&layer] { layer.gameCountdown(false); }, [&layer] { layer.showNotGoldsTpis(true); });
+    // A run paused for a box that cannot show must not stay paused.
+    if (!shown) layer.gameCountdown(false);
+}
+
+// showNotGoldsTpis: OK after a trade helps at once, else after the countdown.
+template <typename L>
+void paidUseBox(L& layer, bool afterTrade) {
+    const bool shown = openPaidUseBox(
+        &layer, afterTrade, [&layer] { layer.gameCountdown(false); },
+        [&layer, afterTrade] {
+            if (!afterTrade) {
+                layer.gameCountdown(true);
+                return;
+            }
+            layer.isPause = false;
+            layer.doResume();
+            layer.gaemContinue();
+            SoundMgr::getInstance()->resumeAll();
+            layer.sosStart();
+        });
+    if (!shown) layer.gameCountdown(false);
+}
+
+// showSOSTutorial: the run paused under the tip; the closing tip's touch counts down to the run.
+template <typename L>
+void tutorialTip(L& layer, const HelpHud& hud, bool over) {
+    SoundMgr::getInstance()->pauseAll();
+    layer.isSosTutorial = true;
+    layer.doPause(true);
+    showTutorialTip(hud, over, [&layer] {
+        layer.gameCountdown(false);
+        layer.isSosTutorial = false;
+    });
+}
 
 }  // namespace sos_help

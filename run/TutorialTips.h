@@ -35,4 +35,35 @@ bool openRetryBox(eng::Node* layer, std::function<void()> retry);
 // in a loop in its place.
 void restartBackgroundTimeline(eng::Node* layer);
 
+// ---- The layers' own functions, for either play layer `L` (its tutorialStep, startGame,
+// newGame, updateTouchEffect and addTutorialTips).
+
+// addTutorialBg: the tip and its 0.3 s ripple timer.
+template <typename L>
+void showTipBackground(L& layer, const eng::Size& visible, const std::string& text) {
+    addTipBackground(&layer, visible, text);
+    layer.schedule([&layer](float dt) { layer.updateTouchEffect(dt); }, 0.3f, kRippleTimerKey);
+}
+
+// addTutorialTips: the box of the current tip; tip 1 starts the run again 0.5 s on and shows
+// tip 2 at once, tip 3 shows tip 4, the others end the chain.
+template <typename L>
+void showTipBox(L& layer, const eng::Size& visible) {
+    const int shown = layer.tutorialStep;
+    addTipBox(&layer, visible, shown, [&layer, shown] {
+        layer.tutorialStep = shown + 1;
+        if (shown == 1) layer.startGame(0.5f);
+        if (shown == 1 || shown == 3) layer.addTutorialTips();
+    });
+}
+
+// showTutorialTips: the retry box, whose OK starts a new attempt with the background again.
+template <typename L>
+void showRetryBox(L& layer) {
+    openRetryBox(&layer, [&layer] {
+        layer.newGame();
+        restartBackgroundTimeline(&layer);
+    });
+}
+
 }  // namespace tutorial_tips

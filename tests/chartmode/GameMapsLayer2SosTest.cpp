@@ -25,11 +25,7 @@ constexpr int kHelpFrames = 720;
 class ChartSosTest : public testing_support::ChartRunTest {
 protected:
     // A tap every 2 beats to beat 120 (60 s at 120 bpm): long enough for any help.
-    void startLong() {
-        std::string entries = R"({"beat":[0,0,1]})";
-        for (int beat = 2; beat <= 120; beat += 2) entries += ",{\"beat\":[" + std::to_string(beat) + ",0,1]}";
-        start(entries);
-    }
+    void startLong() { startEvenTaps(2, 120); }
     static void money(bool tutorialDone, int free, int gold, int diamonds, bool paidBoxSeen) {
         UserData* data = UserData::getInstance();
         data->setFreeSosTimes(free);

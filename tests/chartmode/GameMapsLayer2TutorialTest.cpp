@@ -20,11 +20,7 @@ constexpr int kBoxTag = 126;
 
 class ChartTutorialTest : public testing_support::ChartRunTest {
 protected:
-    void startShort() {
-        std::string entries = R"({"beat":[0,0,1]})";
-        for (int beat = 2; beat <= 40; beat += 2) entries += ",{\"beat\":[" + std::to_string(beat) + ",0,1]}";
-        start(entries);
-    }
+    void startShort() { startEvenTaps(2, 40); }
     eng::ui::ImageView* box() const { return dynamic_cast<eng::ui::ImageView*>(layer->getChildByTag(kBoxTag)); }
     std::string boxText() const {
         for (eng::Node* child : box()->getChildren()) {
