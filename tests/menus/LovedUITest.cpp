@@ -12,6 +12,7 @@
 #include "core/ui/EventNames.h"
 #include "core/ui/GameHelper.h"
 #include "engine/base/Log.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
@@ -99,6 +100,20 @@ TEST_F(LovedUITest, ListsEachLovedIdTheCatalogueHoldsNumberedInItsOrder) {
         }
         EXPECT_EQ(log.contains("loved song 99 is not in the catalogue"), std::string(c.loved).find("99") == 0);
     }
+}
+
+TEST_F(LovedUITest, OnAChineseDeviceTheTextsAndNamesAreChinese) {
+    eng::Device::setCurrentLanguage(eng::LanguageType::Chinese);
+    open("7");
+    EXPECT_EQ(label(rows()[0]), "1.七之歌");
+    EXPECT_EQ(static_cast<eng::ui::Text*>(GameHelper::getChild(dialog, "t_title"))->getString(), "世界关卡收藏");
+    EXPECT_EQ(static_cast<eng::ui::Text*>(GameHelper::getChild(dialog, "t_supervalu"))->getString(), "世界关卡精选");
+    EXPECT_EQ(dynamic_cast<eng::ui::Button*>(GameHelper::getChild(dialog, "b_unlock"))->getTitleText(), "添加关卡");
+    tap(arrow(rows()[0]));
+    EXPECT_EQ(static_cast<eng::ui::Text*>(GameHelper::getChild(dialog, "t_title"))->getString(), "选择游戏难度");
+    std::vector<std::string> titles;
+    for (eng::ui::Button* button : difficulties()) titles.push_back(button->getTitleText());
+    EXPECT_EQ(titles, (std::vector<std::string>{"困难", "普通", "简单"}));
 }
 
 TEST_F(LovedUITest, NormalForSongSevenSetsUpTheChartRunAndFadesToRoleSelection) {
