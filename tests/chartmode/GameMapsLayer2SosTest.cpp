@@ -143,7 +143,7 @@ TEST_F(ChartSosTest, AHelpLastsSevenHundredTwentyFramesWithTheSpawnerHittingTheN
     EXPECT_TRUE(sos());
     step(59);
     EXPECT_TRUE(sos());
-    EXPECT_NEAR(bar->getPercentage(), 100 - 719 * 0.1388889f, 0.01f);
+    EXPECT_NEAR(bar->getPercentage(), 100 - (kHelpFrames - 1) * 0.1388889f, 0.01f);
     step(1);  // the 12th tick
     EXPECT_FALSE(sos());
     EXPECT_EQ(layer->getSosSeconds(), 0);
