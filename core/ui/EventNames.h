@@ -48,9 +48,6 @@ constexpr const char* kNotificationMessageCancel = "MessageCancel";
 constexpr const char* kNotificationCoinFlyOver = "coinFlyOver";
 // The community service has news: the results screen shows its community red dot.
 constexpr const char* kNotificationKtHasNewCallback = "NOTIFICATION_KT_HAS_NEW_CALLBACK";
-// The loved-songs dialog's "Add Levels" closed it: the main menu turns its carousel to the
-// world level.
-constexpr const char* kNotificationGoToWorldLevel = "goToWorldLevel";
 
 // ---- The chart mode's note spawner (chartmode/MpsMangeUi) ------------------------------------
 // The chart is used up; the object is the spawner that posts it.
@@ -91,3 +88,9 @@ constexpr const char* kRunEventNames[] = {
 constexpr const char* kNotificationKtViewDidDisappear = "NOTIFICATION_KT_VIEW_DID_DISAPPEAR_CALLBACK";
 // The about screen's closing animation ended: a custom event, not a notification.
 constexpr const char* kEventBackSetting = "backSetting";
+
+// ---- The main menu's observers (menus/GameMenuScene) -----------------------------------------
+// The loved-songs dialog closed on a song: the menu turns to the world level.
+constexpr const char* kNotificationGoToWorldLevel = "goToWorldLevel";
+// The community has news (nothing posts it in this system).
+constexpr const char* kNotificationKtHasNew = "NOTIFICATION_KT_HAS_NEW_CALLBACK";

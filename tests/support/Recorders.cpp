@@ -68,11 +68,14 @@ KeyReleaseCounter::KeyReleaseCounter(eng::Node* node) {
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
 }
 
-bool played(const std::string& path) {
+bool played(const std::string& path) { return playCount(path) > 0; }
+
+int playCount(const std::string& path) {
+    int count = 0;
     for (const auto& call : eng::AudioEngine::getCallLog()) {
-        if (call.op == "play2d" && call.path == path) return true;
+        if (call.op == "play2d" && call.path == path) ++count;
     }
-    return false;
+    return count;
 }
 
 }  // namespace testing_support
