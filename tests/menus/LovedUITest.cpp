@@ -19,26 +19,31 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "menus/GameMenuScene.h"
 #include "menus/GameSelectRole.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Recorders.h"
 
 namespace {
 
+using testing_support::Harness;
 using testing_support::NotificationRecorder;
 using testing_support::SceneHarness;
 using Key = eng::EventKeyboard::KeyCode;
+
+// Songs 7 ("Song Seven") and 8 (named by its role, "EIGHT").
+constexpr const char* kCatalogue =
+    "ID,MusicID,Type,MusicType,Sound,RoleName,SpineName,MusicNameEx,MusicNameEx_CN,GirlImageName,"
+    "Star,Consume,Author,AuthorHead,BackgroundID\r\n"
+    "1,7,1,1,music_7.mp3,SEVEN,,Seven:Song Seven,七:七之歌,,3,,Band,,2\r\n"
+    "2,8,1,1,music_8.mp3,EIGHT,,,,,3,,Band,,2\r\n";
 
 class LovedUITest : public SceneHarness {
 protected:
     void SetUp() override {
         SceneHarness::SetUp();
         eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/gaming/ui/menu1.plist");
-        writeFixture("csv/MusicClassify.csv",
-                     "ID,MusicID,Type,MusicType,Sound,RoleName,SpineName,MusicNameEx,MusicNameEx_CN,GirlImageName,"
-                     "Star,Consume,Author,AuthorHead,BackgroundID\r\n"
-                     "1,7,1,1,music_7.mp3,SEVEN,,Seven:Song Seven,七:七之歌,,3,,Band,,2\r\n"
-                     "2,8,1,1,music_8.mp3,EIGHT,,,,,3,,Band,,2\r\n");
+        writeFixture("csv/MusicClassify.csv", kCatalogue);
     }
 
     LovedUI* open(const std::string& loved) {
@@ -196,6 +201,39 @@ TEST_F(LovedUITest, BackAsksForOneInterstitialClosesAndStopsTheKey) {
     EXPECT_EQ(AdsMgr::getInstance()->getInterstitialRequests(), 1);
     EXPECT_EQ(beneath.count(), 0);
     EXPECT_TRUE(posted.records().empty());
+}
+
+// Over the main menu, opened by its loved-songs button.
+class LovedUIOverMenuTest : public Harness {
+protected:
+    void SetUp() override {
+        Harness::SetUp();
+        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/common/level_cover_sheet.plist");
+        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/gaming/ui/menu1.plist");
+        writeFixture("csv/MusicClassify.csv", kCatalogue);
+        eng::UserDefault::getInstance()->setStringForKey("LOVE_DIS", "7");
+        UserData::getInstance()->setUserMusicID(0);
+        runScene(GameMenuScene::createScene());
+        menu = runningLayer<GameMenuScene>();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(advanceUntil([&] { return menu->getIsCanTouch() && menu->getIsCanMove(); }, 2.0));
+        tap(GameHelper::getChild(menu, "b_loved"));
+        dialog = dynamic_cast<LovedUI*>(menu->getChildByTag(GameMenuScene::kTagOwnBack));
+        ASSERT_NE(dialog, nullptr);
+    }
+    GameMenuScene* menu = nullptr;
+    LovedUI* dialog = nullptr;
+};
+
+TEST_F(LovedUIOverMenuTest, AddLevelsClosesTheDialogAndTheMenuSettlesOnTheWorldLevel) {
+    EXPECT_EQ(menu->getCurMusicIndex(), 0);
+    tap(GameHelper::getChild(dialog, "b_unlock"));
+    EXPECT_EQ(menu->getChildByTag(GameMenuScene::kTagOwnBack), nullptr);
+    EXPECT_EQ(menu->getCurMusicIndex(), 24);
+    EXPECT_EQ(menu->getCurLevelId(), 25);
+    ASSERT_TRUE(advanceUntil([&] { return menu->getIsCanTouch() && menu->getIsCanMove(); }, 2.0));
+    EXPECT_EQ(menu->getCurMusicIndex(), 24);
+    EXPECT_EQ(UserData::getInstance()->playMode, 1) << "no song chosen";
 }
 
 }  // namespace
