@@ -17,6 +17,8 @@
 #include "run/RunLayer.h"
 
 class BeanNote;
+class GameOverUI;
+class GameResurrection;
 class GameRole;
 class MapObj;
 class MpsMangeUi;
@@ -24,6 +26,7 @@ namespace eng {
 class EventListener;
 class EventListenerCustom;
 class Label;
+class MotionStreak;
 class ProgressTimer;
 class Scene;
 class Sprite;
@@ -103,21 +106,43 @@ public:
     void barrierTouchEnded(int touchId);
     void particleAction(bool show);
 
-    // ---- Pause, death and finish (the run's end comes with its own work; these stand for it)
+    // ---- Pause, death, revive and finish (GameMapsLayer2End.cpp)
+    // Refused while dead, paused or under the SOS tutorial; the pause screen gets the live notes.
+    void gamePause() override;
+    void gaemContinue() override;
+    void gameCountdown(bool startSos);
     void gameOver();
-    void playRoleDeathAnimation() {}
-    // Marks the run completed once; a second call does nothing.
+    void playRoleDeathAnimation();
+    // A life, a revive offer (both null) or the one results screen of the run.
+    GameOverUI* loadGameOverLayer(bool offerAllowed);
+    void subtractGameLife();
+    void addGameLife();
+    bool isResurrection();
+    void playResurgenceAnimation();
+    void resurrectionEffect();
+    void gameResurgence();
+    void autoCountdown(float);
+    // The finish, once (completed mark); while the role is dead it waits for the next call.
     void gameComplete();
-    void noteObjAction(eng::Node*) {}
-    void addTouchEffect(eng::Vec2) {}
-    void playResurgenceAnimation() {}
-    void loadGameOverLayer(bool) {}
-    void addGameLife() {}
-    // Stand-ins, with the run's end and its effects, for what the SOS help and the tutorial call.
-    void gameCountdown(bool /*thenSos*/) {}
-    void autoCountdown(float) {}
-    void newGame() {}
-    void updateTouchEffect(float) {}
+    void gameFinishEffect();
+    void playGameCompleteEffect(float);
+    void newGame();
+    void gameResume();
+    void initGameDate();
+
+    // ---- Hit effects (GameMapsLayer2Effects.cpp); sprites are the spawner's judged ones
+    void noteObjAction(eng::Node* sprite);
+    void playTouchNoteEffect(eng::Node* sprite);
+    void runAct(eng::Sprite* sprite, float, float);
+    void playGlideAct(eng::Node* sprite);
+    void runEffectColorBg();
+    void addTouchEffect(eng::Vec2 point);
+    void updateTouchEffect(float);
+    void showColorBg();
+    void updateColorBgRand(float) { showColorBg(); }
+    void playTriangleAct(eng::Node* sprite);
+    void playLightPillarAct(eng::Node* sprite);
+    void updateMaps() {}
 
     // ---- SOS help (GameMapsLayer2Sos.cpp) and tutorial (GameMapsLayer2Tutorial.cpp)
     void sosButtonCallBack(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
@@ -137,6 +162,8 @@ public:
     static constexpr const char* kStyleTimerKey = "randMapObjAction";
     static constexpr const char* kLongNoteTimerKey = "updateLongNoteEffect";
     static constexpr const char* kAutoCountdownKey = "autoCountdown";  // the revive's countdown
+    static constexpr const char* kFireworksKey = "playGameCompleteEffect";
+    static constexpr int kOfferZ = 10;
 
     // ---- State, for the run's screens and the tests
     MpsMangeUi* getSpawner() const { return spawner; }
@@ -162,6 +189,12 @@ public:
     eng::ProgressTimer* getAutoBar() const { return autoBar; }
     eng::ui::Widget* getSosButton() const;
     int getSosSeconds() const { return sosTime; }
+    eng::Label* getAutoLabel() const { return autoLabel; }
+    int getLives() const { return lives; }
+    int getCountdownSeconds() const { return countdownSeconds; }
+    bool hasResults() const { return resultsShown; }
+    const std::vector<eng::Sprite*>& getFlyingImages() const { return flyingImages; }
+    const std::vector<eng::MotionStreak*>& getTrails() const { return trails; }
 
     // Run state the handlers, the run's end and the tests share.
     bool isFlying = false;
@@ -171,14 +204,20 @@ public:
     bool isAutoPlay = false;  // the autoplay after a revive
     bool isFinishPending = false;
     bool isSosTutorial = false;  // the SOS tutorial's tip is up
-    int autoTime = 5;            // the autoplay bar's countdown seconds
-    int tutorialStep = 1;        // the tip box shown next
+    int tutorialStep = 1;        // the tutorial's box tip shown next, set back to 3 by newGame
+    int offerNumber = 1;        // of the next revive offer
+    float offerReference = 0;  // progress the second and third offers compare with; 0 at first
     float vy = 0;           // px per frame, up
     float gravity = kGravity;
 
 protected:
     friend class eng::Creator;
     GameMapsLayer2() = default;
+
+    // The revive offer and the results screen; null when one cannot be made (virtual, so that
+    // a test can stand in one that cannot).
+    virtual GameResurrection* makeOffer(int offer);
+    virtual GameOverUI* makeResults();
 
 private:
     void registerInput();
@@ -197,6 +236,9 @@ private:
     eng::Vec2 roleWorldPos() const;
     float baseGroundTop() const;
     void releaseLists();
+    eng::Vec2 raisedRolePos() const;
+    void fadeHud(bool in);
+    void followTrails();
 
     eng::Size visibleSize;
 
@@ -229,6 +271,14 @@ private:
     int score = 0;
     int lives = 3;
     bool isLifeModel = false;
+    int countdownSeconds = 5;
+    bool resultsShown = false;  // loadGameOverLayer built (or tried to build) the results
+    // The hit notes' flying images and their trails (same tag), retained; the glow pieces'
+    // snapshot at the last hit, retained.
+    std::vector<eng::Sprite*> flyingImages;
+    std::vector<eng::MotionStreak*> trails;
+    int trailOffset = 0;
+    std::vector<MapObj*> flashPieces;
     int sosTime = 12;
 
     // HUD nodes (non-owning: children of the HUD tree or of this layer).

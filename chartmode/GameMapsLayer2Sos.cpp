@@ -23,12 +23,12 @@ void GameMapsLayer2::sosStart() {
     sosTime = sos_help::beginHelp(this, getSosButton(), visibleSize, GameHelper::getLevelBgColor(levelId));
     // A help replaces a running post-revive autoplay; the frame loop lowers the bar.
     isAutoPlay = false;
-    autoTime = sosTime;
+    countdownSeconds = sosTime;
     if (autoBar) {
         autoBar->setVisible(true);
         autoBar->setPercentage(100);
     }
-    if (autoLabel) autoLabel->setString(formatString("%d", autoTime));
+    if (autoLabel) autoLabel->setString(formatString("%d", countdownSeconds));
     unschedule(kAutoCountdownKey);
     schedule([this](float dt) { autoCountdown(dt); }, 1.0f, kAutoCountdownKey);
 
