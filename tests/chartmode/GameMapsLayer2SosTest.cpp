@@ -177,6 +177,17 @@ TEST_F(ChartSosTest, ThreeFreeHelpsThenTheFirstPaidUseAsksAndTakesTheGoldOnlyOnO
     EXPECT_EQ(gold(), 1);
     step();
     EXPECT_EQ(boxText(), "");
+    // The help starts when the 3-2-1 countdown ends (the third one, paused in its last
+    // second, is still on until then).
+    EXPECT_EQ(layer->getSosSeconds(), 1);
+    step(178);
+    EXPECT_TRUE(layer->isPause);
+    EXPECT_EQ(layer->getSosSeconds(), 1);
+    step(1);
+    EXPECT_FALSE(layer->isPause);
+    EXPECT_TRUE(sos());
+    EXPECT_EQ(layer->getSosSeconds(), 12);
+    EXPECT_EQ(gold(), 1);
 }
 
 TEST_F(ChartSosTest, ATradeAddsFourHundredGoldAndTheNextOkStartsTheHelpAtOnce) {
@@ -212,6 +223,13 @@ TEST_F(ChartSosTest, CancellingThePaidUseBoxAfterATradeKeepsTheGold) {
     EXPECT_EQ(gold(), 500);
     EXPECT_EQ(diamonds(), 0);
     EXPECT_FALSE(sos());
+    // The 3-2-1 countdown, then the run goes on without help.
+    EXPECT_TRUE(layer->isPause);
+    step(180);
+    EXPECT_FALSE(layer->isPause);
+    EXPECT_FALSE(sos());
+    EXPECT_TRUE(layer->getSosButton()->isTouchEnabled());
+    EXPECT_EQ(gold(), 500);
 }
 
 TEST_F(ChartSosTest, WithoutADiamondTheTradeShowsItsTipAndTheBoxAndPauseStay) {
@@ -261,6 +279,16 @@ TEST_F(ChartSosTest, TheFirstHelpEndsWithTheTutorialTipThatATouchFinishes) {
     EXPECT_FALSE(panel->isTouchEnabled());
     release();
     EXPECT_EQ(UserData::getInstance()->getFreeSosTimes(), 3) << "the tutorial's help was free";
+    // The countdown hides the tip and gives the run and the button back.
+    EXPECT_FALSE(tip->isVisible());
+    step(180);
+    EXPECT_FALSE(layer->isPause);
+    EXPECT_TRUE(layer->getSosButton()->isTouchEnabled());
+    step(60);  // the help's last second, held under the tip
+    EXPECT_FALSE(sos());
+    tap(layer->getSosButton());
+    EXPECT_TRUE(sos());
+    EXPECT_EQ(UserData::getInstance()->getFreeSosTimes(), 2) << "the next help is a counted one";
 }
 
 TEST_F(ChartSosTest, AFreshRunKeepsTheButtonHiddenAndUntouched) {

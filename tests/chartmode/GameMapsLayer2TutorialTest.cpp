@@ -109,6 +109,27 @@ TEST_F(ChartTutorialTest, APauseShowsTheFullScreenTipUntilATapOnTheLayer) {
     EXPECT_EQ(layer->getChildByTag(kTipTag), nullptr);
 }
 
+TEST_F(ChartTutorialTest, TheRippleTimerAddsRipplesOnlyWhileTheTipIsThere) {
+    startShort();
+    stepPastOpening();
+    post(kEventPause);
+    eng::Node* tip = layer->getChildByTag(kTipTag);
+    ASSERT_NE(tip, nullptr);
+    const size_t own = tip->getChildrenCount();
+    step(18);  // the first tick, 0.3 s on
+    EXPECT_EQ(tip->getChildrenCount(), own + 1);
+    step(18);
+    EXPECT_EQ(tip->getChildrenCount(), own + 2);
+    // Without the tip the timer, still running, adds nothing anywhere.
+    tip->retain();
+    layer->removeChild(tip, false);
+    const size_t layerChildren = layer->getChildrenCount();
+    step(36);
+    EXPECT_EQ(tip->getChildrenCount(), own + 2) << "no ripple came";
+    EXPECT_EQ(layer->getChildrenCount(), layerChildren);
+    tip->release();
+}
+
 TEST_F(ChartTutorialTest, TheRetryBoxShowsOnlyItsOkAndRestartsTheBackgroundTimeline) {
     startShort();
     stepPastOpening();
@@ -135,6 +156,23 @@ TEST_F(ChartTutorialTest, TheRetryBoxShowsOnlyItsOkAndRestartsTheBackgroundTimel
     EXPECT_EQ(layer->getChildByTag(kTipTag), nullptr);
     ASSERT_NE(timeline(), nullptr);
     EXPECT_LE(timeline()->getCurrentFrame(), 2) << "played again from frame 0";
+}
+
+TEST_F(ChartTutorialTest, TheRetryBoxStartsANewAttempt) {
+    startShort();
+    stepTo(400);
+    ASSERT_GT(layer->tally().perfectCount + layer->tally().missCount + layer->getScrolled(), 0);
+    layer->tutorialStep = 1;
+    layer->showTutorialTips();
+    tap(GameHelper::getChild(layer->getChildByTag(kTipTag), "b_defineCenter"));
+    EXPECT_EQ(layer->tally().perfectCount, 0);
+    EXPECT_EQ(layer->tally().coolCount, 0);
+    EXPECT_EQ(layer->getScrolled(), 0);
+    EXPECT_EQ(layer->getScreenCounter(), 0);
+    EXPECT_EQ(layer->tutorialStep, 3);
+    auto* score = dynamic_cast<eng::ui::Text*>(GameHelper::getChild(layer, "t_score"));
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(score->getString(), "0");
 }
 
 }  // namespace
