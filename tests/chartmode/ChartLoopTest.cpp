@@ -1,20 +1,24 @@
-// A chart run from the main menu's loved-songs list to the results screen, a restart and home.
-// Role selection stands in still: once it shows, the test starts the loading scene as its start
-// button will.
+// Chart runs from the main menu: from the loved-songs list to the results screen, a restart and
+// home; from the world level's start to the results' favourite offer. Role selection stands in
+// still: once it shows, the test starts the loading scene as its start button will.
 #include <gtest/gtest.h>
 
 #include <iterator>
 #include <string>
 
 #include "chartmode/GameMapsLayer2.h"
+#include "chartmode/MusicClassifyMgr.h"
 #include "core/save/UserData.h"
+#include "core/ui/EventNames.h"
 #include "core/ui/GameHelper.h"
 #include "core/ui/SceneTags.h"
 #include "dialogs/GameOverUI.h"
+#include "engine/base/Random.h"
 #include "engine/nodes/Transition.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/NotificationCenter.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "menus/GameMenuScene.h"
@@ -124,6 +128,55 @@ TEST_F(ChartLoopTest, FromTheLovedListToTheResultsARestartAndHome) {
     ASSERT_TRUE(advanceUntil([&] { return runningLayer<GameMenuScene>() != nullptr; }, 10));
     menu = runningLayer<GameMenuScene>();
     ASSERT_TRUE(advanceUntil([&] { return settled(menu); }, 2.0));
+    auto* favourites = dynamic_cast<eng::ui::Text*>(GameHelper::getChild(GameHelper::getChild(menu, "b_loved"), "T_des"));
+    ASSERT_NE(favourites, nullptr);
+    EXPECT_EQ(favourites->getString(), "Favorite(1)");
+}
+
+TEST_F(ChartLoopTest, FromTheWorldLevelToTheFavouriteOfferThatLovesTheSong) {
+    eng::UserDefault::getInstance()->setStringForKey("LOVE_DIS", "");
+    eng::Random::seed(28);
+    java().answer("com/framework/common/AdsMgr.isVideoReady", true);
+    data->setUserTicketNumber(12);
+    data->setLevelIsReceive(7, true);  // the first completion's reward is taken: no popup before input
+    runScene(GameMenuScene::createScene());
+    GameMenuScene* menu = runningLayer<GameMenuScene>();
+    ASSERT_TRUE(advanceUntil([&] { return settled(menu); }, 2.0));
+    drag({500, 320}, {640, 320});
+    EXPECT_EQ(menu->getCurMusicIndex(), 24);
+    ASSERT_TRUE(advanceUntil([&] { return settled(menu) && !menu->getIsPageInPending(); }, 2.0));
+    eng::Scene* menuScene = runningScene();
+    tap(eng::Vec2(568, 90));  // start
+    ASSERT_TRUE(advanceUntil([&] { return handedOver(menuScene); }, 4));
+    ASSERT_NE(runningLayer<GameSelectRole>(), nullptr);
+    EXPECT_EQ(data->getUserTicketNumber(), 9);
+    EXPECT_EQ(data->playMode, 2);
+    EXPECT_EQ(data->librarySongId, -1) << "a random song";
+
+    data->setIsTest(true);
+    eng::Director::getInstance()->replaceScene(GameLoadingScene::createScene(false, false));
+    ASSERT_TRUE(advanceUntil([&] { return chartLayer() != nullptr; }, 10));
+    const int song = data->librarySongId;
+    EXPECT_TRUE(song == 1 || song == 2) << song;
+    EXPECT_GE(data->chartVariant, 1);
+    EXPECT_LE(data->chartVariant, 3);
+    ASSERT_TRUE(advanceUntil([&] { return results() != nullptr; }, 90));
+    GameOverUI* over = results();
+    step(107);
+    EXPECT_EQ(over->getChildByTag(GameOverUI::kTagTipsDialog), nullptr);
+    step(1);
+    eng::Node* offer = over->getChildByTag(GameOverUI::kTagTipsDialog);
+    ASSERT_NE(offer, nullptr) << "the favourite offer at frame 108";
+    ASSERT_TRUE(advanceUntil([&] { return over->getIsCanTouch(); }, 3)) << "the results take input";
+    tap(GameHelper::getChild(offer, "btn_ok"));
+    ASSERT_TRUE(over->getIsLoveVideoPending());
+    EXPECT_FALSE(MusicClassifyMgr::getInstance()->isSongLoved(song));
+    eng::NotificationCenter::getInstance()->postNotification(kNotificationVideoCompleted);
+    EXPECT_TRUE(MusicClassifyMgr::getInstance()->isSongLoved(song));
+
+    menu = nullptr;
+    runScene(GameMenuScene::createScene());
+    ASSERT_TRUE(advanceUntil([&] { return (menu = runningLayer<GameMenuScene>()) != nullptr; }, 1));
     auto* favourites = dynamic_cast<eng::ui::Text*>(GameHelper::getChild(GameHelper::getChild(menu, "b_loved"), "T_des"));
     ASSERT_NE(favourites, nullptr);
     EXPECT_EQ(favourites->getString(), "Favorite(1)");
