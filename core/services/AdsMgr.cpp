@@ -43,7 +43,10 @@ bool AdsMgr::isInterstitialReady() {
 
 bool AdsMgr::isInterstitialReady(const std::string& name) { return AdsBridge::interstitialReady(name); }
 
-void AdsMgr::showInterstitial() { eng::log("AdsMgr: an interstitial is requested; none is shown"); }
+void AdsMgr::showInterstitial() {
+    ++interstitialRequests_;
+    eng::log("AdsMgr: an interstitial is requested; none is shown");
+}
 
 void AdsMgr::showBannner(bool) {}
 

@@ -259,6 +259,16 @@ TEST_F(HostTest, PlaysTheWholeLoopOfItsLoopScript) {
     }
 }
 
+// A chart run of the sample song's second chart under autoplay reaches its results once.
+TEST_F(HostTest, PrintsAChartRunsTotalsWhenItsResultsOpen) {
+    HostRun r = run(own() + "--seconds 40 --song 1 --variant 2 --autoplay");
+    ASSERT_EQ(r.code, 0) << r.output;
+    const std::regex totals("results perfect [1-9][0-9]* cool 0 pass 0 miss 0 progress [0-9]+\\n");
+    EXPECT_EQ(std::distance(std::sregex_iterator(r.output.begin(), r.output.end(), totals), std::sregex_iterator()), 1)
+        << r.output;
+    EXPECT_GT(stampOf(r.output, "results perfect "), stampOf(r.output, "scene GameMapsLayer2")) << r.output;
+}
+
 TEST_F(HostTest, BadUsageAndUnreachedGoalsFail) {
     writeWritable("bad.txt", "at 1 tap 5 5\nat two tap 1 1\n");
     writeWritable("inf.txt", "at inf tap 5 5\n");
