@@ -284,6 +284,27 @@ TEST_F(HostTest, PlaysAChartRunFromTheLovedSongsList) {
     EXPECT_EQ(std::stoi(saved[1]), 2 * std::stoi(first[1])) << "both runs counted under level 7";
 }
 
+// `desktop/chart-world.txt`: the world level's start spends its tickets on a random song and
+// chart, named at the results, whose favourite offer the script's last screenshot shows.
+TEST_F(HostTest, PlaysAChartRunFromTheWorldLevel) {
+    writeWritable("UserDefault.json", "{\"isTutorial\": true, \"isFinishSOSTutorial\": true}\n");
+    HostRun r = run("--writable '" + writableDir() + "' --seed 1 --autoplay --seconds 50 --script '" BLENVIK_SOURCE_DIR
+                    "/desktop/chart-world.txt'");
+    ASSERT_EQ(r.code, 0) << r.output;
+    const char* const kSteps[] = {"scene GameMenuScene", "tap startLayout", "scene GameSelectRole", "scene GameLoadingScene",
+                                  "scene GameMapsLayer2", "results perfect", "results song ", "stop after",
+                                  "saved level 7 best"};
+    size_t at = 0;
+    for (const char* step : kSteps) {
+        const size_t found = r.output.find(step, at);
+        ASSERT_NE(found, std::string::npos) << step << " after " << at << "\n" << r.output;
+        at = found + 1;
+    }
+    std::smatch chosen;
+    ASSERT_TRUE(std::regex_search(r.output, chosen, std::regex("results song ([12]) chart ([123])\n"))) << r.output;
+    EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist(writableDir() + "world-04-favourite-offer.png"));
+}
+
 // A chart run of the sample song's second chart under autoplay reaches its results once.
 TEST_F(HostTest, PrintsAChartRunsTotalsWhenItsResultsOpen) {
     HostRun r = run(own() + "--seconds 40 --song 1 --variant 2 --autoplay");
