@@ -75,4 +75,12 @@ bool played(const std::string& path) {
     return false;
 }
 
+int playCount(const std::string& path) {
+    int count = 0;
+    for (const auto& call : eng::AudioEngine::getCallLog()) {
+        if (call.op == "play2d" && call.path == path) ++count;
+    }
+    return count;
+}
+
 }  // namespace testing_support

@@ -75,5 +75,7 @@ private:
 
 // Whether the audio engine was asked to play `path` since the test began.
 bool played(const std::string& path);
+// How many times the audio engine was asked to play `path` since the test began.
+int playCount(const std::string& path);
 
 }  // namespace testing_support
