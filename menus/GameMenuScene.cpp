@@ -2,6 +2,7 @@
 #include "menus/GameMenuScene.h"
 
 #include "engine/scene/Scene.h"
+#include "engine/ui/Layout.h"
 
 eng::Scene* GameMenuScene::createScene() {
     eng::Scene* scene = eng::Scene::create();
@@ -11,4 +12,12 @@ eng::Scene* GameMenuScene::createScene() {
 
 GameMenuScene* GameMenuScene::create() { return eng::createAutoreleased<GameMenuScene>(); }
 
+GameMenuScene::~GameMenuScene() {
+    for (eng::ui::Layout* page : pageLayouts) {
+        if (page) page->release();
+    }
+}
+
 bool GameMenuScene::init() { return eng::Layer::init(); }
+
+void GameMenuScene::update(float /*dt*/) {}
