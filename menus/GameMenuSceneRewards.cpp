@@ -99,27 +99,77 @@ const char* rewardTextId(int awardType) {
     }
 }
 
+// The node of either dialog, tagged 231 and added to the menu, taking every touch beneath it;
+// null (with a log line) without its scene file.
+eng::Node* addDialog(eng::Node* menu) {
+    eng::Node* dialog = GameHelper::createCsbNode(kDialogFile, "", false);
+    if (!dialog) {
+        eng::log("GameMenuScene: no \"%s\"; no dialog", kDialogFile);
+        return nullptr;
+    }
+    dialog->setTag(GameMenuScene::kTagUnlockDialog);
+    menu->addChild(dialog);
+    swallowTouches(dialog);
+    eng::Node* root = GameHelper::getChild(dialog, "root");
+    if (root && __Platform::isiPhoneX()) GameHelper::setScaleByScreenSize(root);
+    return dialog;
+}
+
+// "btn_unlock" shows the price; "btn_freePlay" shows while the level's free run is still offered.
+eng::ui::Button* setUpButtons(eng::Node* dialog, int level, int price) {
+    if (auto* unlock = find<eng::ui::Button>(dialog, "btn_unlock")) {
+        unlock->setTitleText(formatString(TextMgr::VALUE("TID_MESSAGE_UNLOCK_BUY").c_str(), price));
+    }
+    auto* freePlay = find<eng::ui::Button>(dialog, "btn_freePlay");
+    if (freePlay) {
+        freePlay->setVisible(UserData::getInstance()->getMusicIsCanFreeRun(level));
+        setText(freePlay, "freeText", TextMgr::VALUE("TID_FREEPLAY_TIPS"));
+        setText(freePlay, "tipsText", TextMgr::VALUE("TID_FREEPLAY_LOG"));
+    }
+    return freePlay;
+}
+
+// What a fragment reward needs to know of its level or role.
+struct Fragment {
+    bool known = false;  // the collection table has the row
+    int need = 0;
+    int convertGold = 0;
+    std::string name;
+    int collected = 0;
+    bool unlocked = false;
+};
+
+Fragment levelFragment(int id) {
+    Fragment f;
+    if (const auto* row = LevelCollectionMsg::getInstance()->getLevelCollectionInfo(id)) {
+        f = {true, row->Need_Number, row->Convert_Gold, row->Music_Name, UserData::getInstance()->getMusicCollection(id),
+             GameHelper::levelIsUnlock(id)};
+    }
+    return f;
+}
+
+Fragment roleFragment(int id) {
+    Fragment f;
+    if (const auto* row = RoleCollectionMsg::getInstance()->getRoleCollectionInfo(id)) {
+        f = {true, row->Need_Number, row->Convert_Gold, row->Role_Name, UserData::getInstance()->getRoleCollection(id),
+             GameHelper::roleIsUnlock(id)};
+    }
+    return f;
+}
+
 }  // namespace
 
 // ---- The unlock and ticket dialogs ----------------------------------------------------------
 
 void GameMenuScene::showUnlockLevelUI(int level) {
     const auto* row = LevelCollectionMsg::getInstance()->getLevelCollectionInfo(level);
-    eng::Node* dialog = row ? GameHelper::createCsbNode(kDialogFile, "", false) : nullptr;
+    if (!row) eng::log("GameMenuScene: no collection row for level %d; no unlock dialog", level);
+    eng::Node* dialog = row ? addDialog(this) : nullptr;
     if (!dialog) {
-        eng::log("GameMenuScene: no unlock dialog for level %d (%s)", level,
-                 row ? "no scene file" : "no collection row");
         isCanTouch = true;
         return;
     }
-    dialog->setTag(kTagUnlockDialog);
-    addChild(dialog);
-    swallowTouches(dialog);
-    UserData* data = UserData::getInstance();
-    const int collected = data->getMusicCollection(level);
-    eng::Node* root = GameHelper::getChild(dialog, "root");
-    if (root && __Platform::isiPhoneX()) GameHelper::setScaleByScreenSize(root);
-
+    const int collected = UserData::getInstance()->getMusicCollection(level);
     const int missing = row->Need_Number - collected;
     const int price = missing * row->DIAMOUND_NUMBER;
     setText(dialog, "t_Title", formatString(TextMgr::VALUE("TID_MESSAGE_REPLENISH_LEVEL").c_str(), missing));
@@ -127,15 +177,8 @@ void GameMenuScene::showUnlockLevelUI(int level) {
     setText(dialog, "t_Content", formatString(TextMgr::VALUE("TID_MESSAGE_CHIPLACK_BUY_LEVEL").c_str(), missing, price));
     setText(dialog, "t_tips", TextMgr::VALUE("TID_MESSAGE_CHIPLACK_TIPS"));
     auto* lottery = find<eng::ui::Button>(dialog, "btn_free");
-    auto* unlock = find<eng::ui::Button>(dialog, "btn_unlock");
     if (lottery) lottery->setTitleText(TextMgr::VALUE("TID_MESSAGE_BUTTON_FREE"));
-    if (unlock) unlock->setTitleText(formatString(TextMgr::VALUE("TID_MESSAGE_UNLOCK_BUY").c_str(), price));
-    auto* freePlay = find<eng::ui::Button>(dialog, "btn_freePlay");
-    if (freePlay) {
-        freePlay->setVisible(data->getMusicIsCanFreeRun(level));
-        setText(freePlay, "freeText", TextMgr::VALUE("TID_FREEPLAY_TIPS"));
-        setText(freePlay, "tipsText", TextMgr::VALUE("TID_FREEPLAY_LOG"));
-    }
+    eng::ui::Button* freePlay = setUpButtons(dialog, level, price);
 
     bindButton(freePlay, [this, level] { startFreeRunVideo(level); });
     bindButton(find<eng::ui::Widget>(dialog, "btn_back"), [this] { closeUnlockDialog(); });
@@ -149,7 +192,7 @@ void GameMenuScene::showUnlockLevelUI(int level) {
         if (GameLuckyDrawLayer* draw = GameLuckyDrawLayer::create()) scene->addChild(draw);
         eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(kFadeSeconds, scene));
     });
-    bindButton(unlock, [this, dialog, level, price] {
+    bindButton(find<eng::ui::Widget>(dialog, "btn_unlock"), [this, dialog, level, price] {
         GameHelper::playButtonEffect();
         UserData* user = UserData::getInstance();
         const int diamonds = user->getUserDiamondNumber();
@@ -165,20 +208,12 @@ void GameMenuScene::showUnlockLevelUI(int level) {
 }
 
 void GameMenuScene::showWorldLevelUI(int level) {
-    eng::Node* dialog = GameHelper::createCsbNode(kDialogFile, "", false);
+    eng::Node* dialog = addDialog(this);
     if (!dialog) {
-        eng::log("GameMenuScene: no ticket dialog (no scene file)");
         isCanTouch = true;
         return;
     }
-    dialog->setTag(kTagUnlockDialog);
-    addChild(dialog);
-    swallowTouches(dialog);
-    UserData* data = UserData::getInstance();
-    const int tickets = data->getUserTicketNumber();
-    eng::Node* root = GameHelper::getChild(dialog, "root");
-    if (root && __Platform::isiPhoneX()) GameHelper::setScaleByScreenSize(root);
-
+    const int tickets = UserData::getInstance()->getUserTicketNumber();
     // Never a negative count: with enough tickets the price is 0, not a gain.
     const int missing = std::max(0, kWorldLevelTickets - tickets);
     const int price = kTicketPrice * missing;
@@ -199,20 +234,13 @@ void GameMenuScene::showWorldLevelUI(int level) {
             free->addChild(mark);
         }
     }
-    auto* unlock = find<eng::ui::Button>(dialog, "btn_unlock");
-    if (unlock) unlock->setTitleText(formatString(TextMgr::VALUE("TID_MESSAGE_UNLOCK_BUY").c_str(), price));
     if (auto* fragment = find<eng::Sprite>(dialog, "s_fragment")) fragment->setTexture("res/common/ticket_icon.png");
-    auto* freePlay = find<eng::ui::Button>(dialog, "btn_freePlay");
-    if (freePlay) {
-        freePlay->setVisible(data->getMusicIsCanFreeRun(level));
-        setText(freePlay, "freeText", TextMgr::VALUE("TID_FREEPLAY_TIPS"));
-        setText(freePlay, "tipsText", TextMgr::VALUE("TID_FREEPLAY_LOG"));
-    }
+    eng::ui::Button* freePlay = setUpButtons(dialog, level, price);
 
     bindButton(freePlay, [this, level] { startFreeRunVideo(level); });
     bindButton(free, [this, level] { startFreeRunVideo(level); });
     bindButton(find<eng::ui::Widget>(dialog, "btn_back"), [this] { closeUnlockDialog(); });
-    bindButton(unlock, [this, dialog, price] {
+    bindButton(find<eng::ui::Widget>(dialog, "btn_unlock"), [this, dialog, price] {
         GameHelper::playButtonEffect();
         UserData* user = UserData::getInstance();
         const int diamonds = user->getUserDiamondNumber();
@@ -387,32 +415,21 @@ void GameMenuScene::getRewards(RaffleRewardsInfo* reward, int amount) {
     }
     UserData* data = UserData::getInstance();
     switch (reward->Award_Type) {
-        case 1: {
-            const auto* row = LevelCollectionMsg::getInstance()->getLevelCollectionInfo(reward->Level_ID);
-            if (!row) {
-                eng::log("GameMenuScene: no collection row for level %d; its fragments are not granted", reward->Level_ID);
-                return;
-            }
-            const int collected = data->getMusicCollection(reward->Level_ID);
-            if (!GameHelper::levelIsUnlock(reward->Level_ID) && collected < row->Need_Number) {
-                data->setMusicCollection(reward->Level_ID, collected + amount);
-            } else {
-                addChild(MessageBoxUI::create(8, amount * row->Convert_Gold, 0, true, false, row->Music_Name),
-                         kAwardZOrder, kTagOwnBack);
-            }
-            break;
-        }
+        case 1:
         case 2: {
-            const auto* row = RoleCollectionMsg::getInstance()->getRoleCollectionInfo(reward->Role_ID);
-            if (!row) {
-                eng::log("GameMenuScene: no collection row for role %d; its fragments are not granted", reward->Role_ID);
+            const bool level = reward->Award_Type == 1;
+            const int id = level ? reward->Level_ID : reward->Role_ID;
+            const Fragment fragment = level ? levelFragment(id) : roleFragment(id);
+            if (!fragment.known) {
+                eng::log("GameMenuScene: no collection row for %s %d; its fragments are not granted",
+                         level ? "level" : "role", id);
                 return;
             }
-            const int collected = data->getRoleCollection(reward->Role_ID);
-            if (!GameHelper::roleIsUnlock(reward->Role_ID) && collected < row->Need_Number) {
-                data->setRoleCollection(reward->Role_ID, collected + amount);
+            if (!fragment.unlocked && fragment.collected < fragment.need) {
+                if (level) data->setMusicCollection(id, fragment.collected + amount);
+                else data->setRoleCollection(id, fragment.collected + amount);
             } else {
-                addChild(MessageBoxUI::create(8, amount * row->Convert_Gold, 0, false, true, row->Role_Name),
+                addChild(MessageBoxUI::create(8, amount * fragment.convertGold, 0, level, !level, fragment.name),
                          kAwardZOrder, kTagOwnBack);
             }
             break;
