@@ -45,6 +45,7 @@ public:
 
     static MenuCDPanel* create(GameMenuScene* scene);
     ~MenuCDPanel() override;
+    using eng::Layer::init;
     virtual bool init(GameMenuScene* scene);
     void update(float dt) override;
 
