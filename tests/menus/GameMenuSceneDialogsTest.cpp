@@ -223,6 +223,7 @@ TEST_F(GameMenuSceneDialogsTest, TheUnlockDialogPricesTheMissingFragments) {
     data->setUserDiamondNumber(40);
     menu->showUnlockLevelUI(3);
     ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(text(dialog(), "t_Title"), "3 level fragments missing");
     EXPECT_EQ(text(dialog(), "t_quantity"), "2 / 5");
     EXPECT_EQ(text(dialog(), "t_Content"), "You need 3 more fragments. Spend 30 diamonds to get them?");
     EXPECT_EQ(title(dialog(), "btn_unlock"), "Unlock for 30");
