@@ -1,7 +1,7 @@
 // One frame of the director with the run dialogs' per-frame work open: the heart shop (its
 // 0.1 s and 0.2 s refreshes and its scene tree) and the role portrait (frame animation, turning
-// ring and bob). Floors: a frame of an empty scene, and the same label and frame changes made by
-// hand.
+// ring and bob); the results screen with its ripples. Floors: a frame of an empty scene, the
+// same label and frame changes made by hand, and the same ripples made by hand.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,8 +10,11 @@
 
 #include "core/data/FormatString.h"
 #include "core/save/UserData.h"
+#include "dialogs/GameOverUI.h"
 #include "dialogs/GamePlayerPet.h"
 #include "dialogs/ShopHeartUI.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -33,6 +36,7 @@ void useAssets() {
     files->setWritablePath(dir);
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/common/shop_sheet.plist");
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/Player/Player10.plist");
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/gaming/ui/gameover.plist");
 }
 
 eng::Scene* freshScene() {
@@ -101,6 +105,44 @@ void BM_HandMadeLabelAndFrameChanges(benchmark::State& state) {
     eng::Director::destroyInstance();
 }
 BENCHMARK(BM_HandMadeLabelAndFrameChanges);
+
+// The results screen once its entrance is over, recording available so that its update adds a
+// ripple every 60th frame (each grows and fades for 2 s: two or three alive at a time).
+void BM_FrameWithResultsScreenRipples(benchmark::State& state) {
+    eng::Scene* scene = freshScene();
+    GameOverUI* over = GameOverUI::create(LevelData{{{}}, {{}}, 100, 16});
+    over->tally().perfectCount = 10;
+    over->tally().progressPercent = 60;
+    scene->addChild(over);
+    over->setUpRecording(true);
+    auto* director = eng::Director::getInstance();
+    for (int i = 0; i < 300; ++i) director->mainLoop(1.0f / 60);
+    for (auto _ : state) director->mainLoop(1.0f / 60);
+    eng::Director::destroyInstance();
+}
+BENCHMARK(BM_FrameWithResultsScreenRipples);
+
+// Floor: the same ripples by hand, from a plain per-frame function in an empty scene.
+void BM_HandMadeRipples(benchmark::State& state) {
+    eng::Scene* scene = freshScene();
+    eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("ripple.png");
+    auto* director = eng::Director::getInstance();
+    int counter = 0;
+    for (auto _ : state) {
+        if (++counter >= 60 && frame) {
+            counter = 0;
+            eng::Sprite* ripple = eng::Sprite::createWithSpriteFrame(frame);
+            ripple->setScale(0.0f);
+            ripple->setRotation(45.0f);
+            scene->addChild(ripple);
+            ripple->runAction(eng::Sequence::create(
+                eng::Spawn::create(eng::FadeOut::create(2.0f), eng::ScaleTo::create(2.0f, 2.0f)), eng::RemoveSelf::create()));
+        }
+        director->mainLoop(1.0f / 60);
+    }
+    eng::Director::destroyInstance();
+}
+BENCHMARK(BM_HandMadeRipples);
 
 }  // namespace
 

@@ -31,6 +31,7 @@
 #include "engine/base/Random.h"
 #include "engine/nodes/ClippingNode.h"
 #include "engine/nodes/Layer.h"
+#include "engine/nodes/ParticleSystemQuad.h"
 #include "engine/nodes/RenderTexture.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/nodes/Transition.h"
@@ -40,6 +41,8 @@
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scenefile/ActionTimeline.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "run/GameLoadingScene.h"
@@ -53,6 +56,7 @@ constexpr int kDoubleGoldMode = 10;
 constexpr int kDialogZ = 10;
 constexpr int kPopupZ = 100;
 constexpr float kLeaveFade = 1.0f;
+constexpr int kShareReward = 200;
 constexpr const char* kFont = "res/fonts/font3.ttf";
 constexpr const char* kNewRecordSound = "effect/New_Record.mp3";
 
@@ -187,20 +191,119 @@ void GameOverUI::initUI() {
     isFinishTasks();
     setText();
     checkBestScore();
-    if (eng::Node* rec = child("rec")) {
+    setUpRecording(__Platform::getIsAvailable());
+    scheduleOnce([this](float) { scheduleUpdate(); }, kRippleStartDelay, "startRipples");
+    auto* centre = eng::NotificationCenter::getInstance();
+    centre->addObserver(this, [this](eng::Ref*) { news(); }, kNotificationKtHasNewCallback);
+    centre->addObserver(this, [this](eng::Ref*) { doVideoCompleted(); }, kNotificationVideoCompleted);
+    centre->addObserver(this, [this](eng::Ref*) { coinFlyOver(); }, kNotificationCoinFlyOver);
+}
+
+void GameOverUI::news() {
+    if (eng::Node* dot = child("kt_red")) dot->setVisible(true);
+}
+
+// ---- Ripples and the recording button ---------------------------------------------------------
+
+void GameOverUI::update(float) {
+    if (!isRecordAvailable || !rootNode) return;
+    if (++frameCounter < kRippleFrames) return;
+    frameCounter = 0;
+    if (rippleMissing) return;
+    eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(kRippleFrame);
+    if (!frame) {
+        // Once: the frame does not come back while the screen lives.
+        eng::log("GameOverUI: no sprite frame \"%s\"; the ripples are left out", kRippleFrame);
+        rippleMissing = true;
+        return;
+    }
+    eng::Sprite* ripple = eng::Sprite::createWithSpriteFrame(frame);
+    ripple->setPosition(eng::Vec2(rootSize.width * 0.574f, rootSize.height * 0.68f));
+    ripple->setScale(0.0f);
+    ripple->setRotation(45.0f);
+    rootNode->addChild(ripple, 0);
+    ripple->runAction(eng::Sequence::create(
+        eng::Spawn::create(eng::FadeOut::create(kRippleSeconds), eng::ScaleTo::create(kRippleSeconds, 2.0f)),
+        eng::RemoveSelf::create()));
+}
+
+void GameOverUI::stopRipples() { isRecordAvailable = false; }
+
+void GameOverUI::setUpRecording(bool available) {
+    eng::Node* rec = child("rec");
+    if (rec) {
         rec->setLocalZOrder(kDialogZ);
         rec->setVisible(false);
     }
-    if (auto* recBg = dynamic_cast<eng::ui::Widget*>(child("recBg"))) {
+    auto* recBg = dynamic_cast<eng::ui::Widget*>(child("recBg"));
+    if (recBg) {
         recBg->setTouchEnabled(false);
         recBg->setVisible(false);
+        if (auto* cover = dynamic_cast<eng::Sprite*>(GameHelper::getChild(recBg, "levelCover"))) {
+            // A level without a collection row keeps the scene file's cover.
+            if (const auto* row = LevelCollectionMsg::getInstance()->getLevelCollectionInfo(getLevelId())) {
+                cover->setSpriteFrame(row->LevelImage + ".png");
+            }
+        }
     }
-    isRecordAvailable = __Platform::getIsAvailable();
-    auto* centre = eng::NotificationCenter::getInstance();
-    centre->addObserver(this, [this](eng::Ref*) { doVideoCompleted(); }, kNotificationVideoCompleted);
-    centre->addObserver(
-        this, [this](eng::Ref*) { if (eng::Node* dot = child("kt_red")) dot->setVisible(true); },
-        "NOTIFICATION_KT_HAS_NEW_CALLBACK");
+    isRecordAvailable = available;
+    if (!available) return;
+    UserData* data = UserData::getInstance();
+    auto* recButton = dynamic_cast<eng::ui::ImageView*>(rec);
+    if (recButton) {
+        recButton->setVisible(true);
+        recButton->setTouchEnabled(true);
+        recButton->addTouchEventListener([this](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+            if (type == eng::ui::Widget::TouchEventType::ENDED) recordButtonReleased();
+        });
+    } else if (rec) {
+        eng::log("GameOverUI: \"rec\" in \"%s\" is not an image widget; it takes no touch", kSceneFile);
+    }
+    if (recBg) {
+        recBg->addTouchEventListener([this](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+            if (type != eng::ui::Widget::TouchEventType::ENDED) return;
+            if (acceptsInput() && UserData::getInstance()->getIsRec()) __Platform::displayRecordingContent();
+        });
+    }
+    if (!data->getIsRec()) return;
+    if (__Platform::getIsRecording()) {
+        if (recButton) recButton->loadTexture("rec_02.png", eng::ui::Widget::TextureResType::PLIST);
+    } else {
+        if (recButton) recButton->loadTexture("rec_01.png", eng::ui::Widget::TextureResType::PLIST);
+        data->setIsRec(false);
+    }
+}
+
+void GameOverUI::recordButtonReleased() {
+    if (!acceptsInput()) return;
+    GameHelper::playButtonEffect();
+    UserData* data = UserData::getInstance();
+    auto* recButton = dynamic_cast<eng::ui::ImageView*>(child("rec"));
+    if (data->getIsRec()) {
+        data->setIsRec(false);
+        GameHelper::addTipUI(TextMgr::VALUE("TID_REC_OFF"), 30, this, false);
+        if (recButton) recButton->loadTexture("rec_01.png", eng::ui::Widget::TextureResType::PLIST);
+    } else {
+        __Platform::inquirePermission();
+        data->setIsRec(true);
+        GameHelper::addTipUI(TextMgr::VALUE("TID_REC_ON"), 30, this, false);
+        if (recButton) recButton->loadTexture("rec_02.png", eng::ui::Widget::TextureResType::PLIST);
+    }
+}
+
+void GameOverUI::coinFlyOver() {
+    UserData* data = UserData::getInstance();
+    if (!data->getIsRec() || !__Platform::getIsRecording()) return;
+    scheduleOnce([this](float) { inCoinFlyUi(); }, kReplayButtonDelay, "inCoinFlyUi");
+}
+
+void GameOverUI::inCoinFlyUi() {
+    auto* recBg = dynamic_cast<eng::ui::Widget*>(child("recBg"));
+    if (!recBg) return;
+    recBg->setTouchEnabled(true);
+    recBg->setVisible(true);
+    recBg->setScale(0.6f);
+    recBg->runAction(eng::EaseElasticOut::create(eng::ScaleTo::create(0.5f, 1.0f), 0.3f));
 }
 
 void GameOverUI::bindPanels() {
@@ -229,9 +332,13 @@ void GameOverUI::setText() {
     const RunTally& run = tally();
     const int level = getLevelId();
     if (auto* progress = dynamic_cast<eng::ui::Text*>(child("t_speed_progress"))) {
+        progress->setFontName(kFont);
         progress->setString(formatString("%d%%", run.progressPercent));
     }
-    if (auto* cost = dynamic_cast<eng::ui::Text*>(child("t_cost"))) cost->setString(formatString("%d", score));
+    if (auto* cost = dynamic_cast<eng::ui::Text*>(child("t_cost"))) {
+        cost->setFontName(kFont);
+        cost->setString(formatString("%d", score));
+    }
     if (auto* gold = dynamic_cast<eng::ui::Text*>(child("t_gold_number"))) {
         gold->setString(formatString("%d", reckoning::baseGold(run)));
         goldTextSize = gold->getContentSize();
@@ -354,9 +461,25 @@ void GameOverUI::inOverCallBack(eng::Frame* frame) {
 void GameOverUI::grantGold(int amount) {
     UserData* data = UserData::getInstance();
     data->setUserGoldNumber(data->getUserGoldNumber() + amount);
+    countUpGold(amount);
+    playCoinBurst();
+}
+
+void GameOverUI::countUpGold(int amount) {
     if (auto* gold = dynamic_cast<eng::ui::Text*>(child("t_gold_number"))) {
         GameHelper::upNumbersTextAction(gold, 0, amount, true, true, 10, 1.0f);
     }
+}
+
+void GameOverUI::playCoinBurst() {
+    eng::Node* gold = child("t_gold_number");
+    if (!gold) return;
+    eng::ParticleSystemQuad* burst = eng::ParticleSystemQuad::create(kCoinBurstFile);
+    if (!burst) return;  // the particle system logs the missing file
+    burst->setAutoRemoveOnFinish(true);
+    burst->setPositionType(eng::ParticleSystem::PositionType::GROUPED);
+    burst->setPosition(eng::Vec2(goldTextSize.width * 0.5f, goldTextSize.height * 0.8f));
+    gold->addChild(burst);
 }
 
 void GameOverUI::payPendingOnce() {
@@ -466,7 +589,10 @@ void GameOverUI::showRewardsAction(const std::string& label, int amount) {
         eng::CallFunc::create([this, coins, black, amount] {
             coins->removeFromParent();
             black->removeFromParent();
-            grantGold(amount);
+            playCoinBurst();
+            countUpGold(amount);
+            UserData* data = UserData::getInstance();
+            data->setUserGoldNumber(data->getUserGoldNumber() + amount);
             rewardAnimating = false;
             isCanTouch = true;
         })));
@@ -476,7 +602,8 @@ void GameOverUI::sharedSuccessful() {
     UserData* data = UserData::getInstance();
     if (data->getUserShareTimes() > 0) {
         data->setUserShareTimes(data->getUserShareTimes() - 1);
-        grantGold(200);
+        data->setUserGoldNumber(data->getUserGoldNumber() + kShareReward);
+        countUpGold(kShareReward);
     } else if (eng::Node* badge = child("overShare")) {
         badge->setVisible(false);
     }
@@ -580,7 +707,7 @@ void GameOverUI::buttonCallBack(eng::Ref* sender, eng::ui::Widget::TouchEventTyp
     lastButtonTag = tag;
     switch (tag) {
         case kTagHome:
-            isRecordAvailable = false;
+            stopRipples();
             lockFor(kPressLock);
             GameHelper::playButtonEffect();
             playPress("over_back_home_frame", "over_back_home", "res/scene/over_btn_back_home.csb");
@@ -645,7 +772,7 @@ void GameOverUI::actionCallback(eng::Frame* frame) {
 void GameOverUI::goHome() {
     if (leaving) return;
     leaving = true;
-    isRecordAvailable = false;
+    stopRipples();
     unscheduleUpdate();
     // A single amount still pending (a video accepted but not completed) is paid on the way out.
     payPendingOnce();
@@ -663,7 +790,7 @@ bool GameOverUI::onBackKey() {
     isCanTouch = false;
     lastButtonTag = kTagHome;
     GameHelper::playButtonEffect();
-    isRecordAvailable = false;
+    stopRipples();
     playPress("over_back_home_frame", "over_back_home", "res/scene/over_btn_back_home.csb");
     return true;
 }
@@ -805,6 +932,7 @@ void GameOverUI::loveVideoCompleted() {
     if (!panel) return;
     panel->setContentSize(rootSize);
     panel->setTag(kTagFavouriteDone);
+    eng::ui::Helper::doLayout(panel);
     addChild(panel, kPopupZ);
     eng::Node* image = GameHelper::getChild(panel, "ImageBg");
     auto find = [image](const char* name) { return image ? GameHelper::getChild(image, name) : nullptr; };

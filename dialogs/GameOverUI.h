@@ -45,6 +45,15 @@ public:
     static constexpr float kFavouriteDelay = 1.8f;
     // Each further task message follows the one before after this long, seconds.
     static constexpr float kTaskMessageSeconds = 1.5f;
+    // The per-frame update (the ripples) starts this long after the screen enters, seconds.
+    static constexpr float kRippleStartDelay = 0.6667f;
+    // One ripple every this many frames, each growing and fading for kRippleSeconds.
+    static constexpr int kRippleFrames = 60;
+    static constexpr float kRippleSeconds = 2.0f;
+    // The replay button comes this long after a coin fly-in starts, seconds.
+    static constexpr float kReplayButtonDelay = 1.5f;
+    static constexpr const char* kRippleFrame = "ripple.png";
+    static constexpr const char* kCoinBurstFile = "gaming/particle/Coin.plist";
 
     // The play layer fills the tally before the screen enters the scene.
     static GameOverUI* create(LevelData level);
@@ -53,6 +62,8 @@ public:
     ~GameOverUI() override;
     bool init(LevelData level);
     void onEnter() override;
+    // The ripples, while recording is available.
+    void update(float dt) override;
     // Adds the run's counters to the save data per role and level and per level, keeps the
     // best completion and saves; once, right after the counters are filled.
     void taskArchive();
@@ -86,6 +97,14 @@ public:
     void doShare();
     void doRestart();
     void showFreeGameTips(int mode);
+    // The recording button and the replay panel; `available` is whether the platform records
+    // the screen (it never does here), which also shows the ripples.
+    void setUpRecording(bool available);
+    // A coin fly-in started: with a recording to show, the replay panel comes 1.5 s later.
+    void coinFlyOver();
+    void inCoinFlyUi();
+    // "NOTIFICATION_KT_HAS_NEW_CALLBACK": the community panel's red dot.
+    void news();
 
     int getScore() const { return score; }
     int getRunGold() const { return runGold; }
@@ -94,6 +113,9 @@ public:
     bool getIsGoldDecided() const { return goldDecided; }
     bool getHasFinishedTasks() const { return hasFinishedTasks; }
     bool getIsLoveVideoPending() const { return isLoveVideoPending; }
+    bool getIsRecordAvailable() const { return isRecordAvailable; }
+    // The gold text's size with the base gold in it, which places the coin burst.
+    const eng::Size& getGoldTextSize() const { return goldTextSize; }
     const std::string& getGradeFrame() const { return gradeFrame; }
 
 protected:
@@ -101,7 +123,12 @@ protected:
     GameOverUI() = default;
 
 private:
+    // A gold grant: the amount added, the gold text counting up with flying coins, the burst.
     void grantGold(int amount);
+    void countUpGold(int amount);
+    void playCoinBurst();
+    void stopRipples();
+    void recordButtonReleased();
     // Pays the single amount when still pending, and clears it: every path pays at most once.
     void payPendingOnce();
     void bindPanels();
@@ -128,10 +155,12 @@ private:
     // Input waits for the grant decision, so leaving early cannot lose the run's gold.
     bool goldDecided = false;
     bool rewardAnimating = false;
+    bool rippleMissing = false;
     // Home, restart and the trial's way home act once per screen.
     bool leaving = false;
     bool entered = false;
     int lastButtonTag = 0;
+    int frameCounter = 0;
     eng::Node* sceneNode = nullptr;  // non-owning: a child of this layer
     eng::Node* rootNode = nullptr;   // non-owning: inside sceneNode
     eng::Size rootSize;

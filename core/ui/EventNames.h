@@ -44,8 +44,10 @@ constexpr const char* kNotificationUnlockRole = "unlockRole";
 constexpr const char* kNotificationBackMenu = "backMenu";
 // A currency message box was declined (posted right after "backMenu").
 constexpr const char* kNotificationMessageCancel = "MessageCancel";
-// The flying coins (CoinFlyUI) reached their label.
+// The flying coins (CoinFlyUI) set off: posted when the flight starts, not when it ends.
 constexpr const char* kNotificationCoinFlyOver = "coinFlyOver";
+// The community service has news: the results screen shows its community red dot.
+constexpr const char* kNotificationKtHasNewCallback = "NOTIFICATION_KT_HAS_NEW_CALLBACK";
 
 // ---- The chart mode's note spawner (chartmode/MpsMangeUi) ------------------------------------
 // The chart is used up; the object is the spawner that posts it.

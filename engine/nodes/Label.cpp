@@ -128,7 +128,8 @@ void Label::setSystemFontSize(float size) {
 }
 
 void Label::setFontFile(const std::string& fontFile) {
-    if (!FileUtils::getInstance()->isFileExist(fontFile)) {
+    // Found as every asset is (roots and search paths), not only as a path of its own.
+    if (FileUtils::getInstance()->fullPathForFilename(fontFile).empty()) {
         log("Label: no font file \"%s\": drawn with the system font", fontFile.c_str());
         fontType_ = FontType::SYSTEM;
         fontName_ = fontFile;

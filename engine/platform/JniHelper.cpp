@@ -7,6 +7,7 @@ namespace eng {
 namespace {
 
 JavaVM* gJavaVM = nullptr;
+unsigned gLookupsWithoutVm = 0;
 jobject gActivity = nullptr;  // a global reference
 
 // Detaches a thread that getEnv attached, when the thread ends: the VM keeps a record of every
@@ -90,12 +91,18 @@ JniHelper::LocalRefs::~LocalRefs() {
 void JniHelper::setJavaVM(JavaVM* vm) {
     if (vm != gJavaVM) gActivity = nullptr;  // a reference of another VM means nothing here
     gJavaVM = vm;
+    gLookupsWithoutVm = 0;
 }
 
 JavaVM* JniHelper::getJavaVM() { return gJavaVM; }
 
+unsigned JniHelper::getLookupsWithoutVm() { return gLookupsWithoutVm; }
+
 JNIEnv* JniHelper::getEnv() {
-    if (!gJavaVM) return nullptr;
+    if (!gJavaVM) {
+        ++gLookupsWithoutVm;
+        return nullptr;
+    }
     JNIEnv* env = nullptr;
     jint state = gJavaVM->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
     if (state == JNI_OK) return env;

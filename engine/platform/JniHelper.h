@@ -31,6 +31,9 @@ public:
     // The calling thread's environment; a thread the VM does not know is attached (and detached
     // again when it ends). Null without a VM.
     static JNIEnv* getEnv();
+    // How many times getEnv found no VM since setJavaVM last changed it: the calls that took
+    // their fallbacks because there was no Java side at all.
+    static unsigned getLookupsWithoutVm();
 
     // The app's activity object, handed over by the Java side at start-up (a global reference
     // is kept). Null until then.

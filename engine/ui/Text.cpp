@@ -7,8 +7,17 @@ namespace eng::ui {
 
 namespace {
 
+bool isFontFileName(const std::string& name) {
+    auto endsWith = [&](const char* tail) {
+        const size_t n = std::char_traits<char>::length(tail);
+        return name.size() >= n && name.compare(name.size() - n, n, tail) == 0;
+    };
+    return endsWith(".ttf") || endsWith(".otf");
+}
+
+// A font file that is missing is logged by the label, which draws with the system font.
 void applyFont(Label* label, const std::string& name) {
-    if (FileUtils::getInstance()->isFileExist(name)) {
+    if (isFontFileName(name) || !FileUtils::getInstance()->fullPathForFilename(name).empty()) {
         label->setFontFile(name);
     } else {
         label->setSystemFontName(name);

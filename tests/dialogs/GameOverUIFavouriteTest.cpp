@@ -11,7 +11,9 @@
 #include "dialogs/GameOverUI.h"
 #include "engine/base/Random.h"
 #include "engine/scene/NotificationCenter.h"
+#include "core/tables/TextMgr.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "run/GameLoadingScene.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Recorders.h"
@@ -96,6 +98,12 @@ TEST_F(GameOverUIFavouriteTest, WithoutAVideoTheOfferStays) {
     tap(button("btn_ok"));
     EXPECT_NE(tips(), nullptr);
     EXPECT_FALSE(over->getIsLoveVideoPending());
+    bool toast = false;
+    for (eng::Node* node : scene->getChildren()) {
+        auto* text = dynamic_cast<eng::ui::Text*>(GameHelper::getChild(node, "TipText"));
+        toast = toast || (text && text->getString() == TextMgr::VALUE("TID_PURCHASE_HEART_NOVIDEO_TIPS"));
+    }
+    EXPECT_TRUE(toast) << "the no-video toast";
 }
 
 TEST_F(GameOverUIFavouriteTest, NoOrBackAddNothingAndASecondBackGoesHome) {

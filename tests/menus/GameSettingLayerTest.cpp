@@ -193,7 +193,7 @@ TEST_F(GameSettingLayerTest, TheRatePopupClosesOnEachButtonAndOnlyRateOpensTheSt
         eng::Node* popup = layer->getChildByTag(GameSettingLayer::kRatePopupTag);
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(GameHelper::findWidget<eng::ui::Text>(popup, "t_describe")->getString(),
-                  "Do you enjoy Rhythm Run? Please rate us!");
+                  "Do you enjoy Blenvik? Please rate us!");
         EXPECT_EQ(GameHelper::findWidget<eng::ui::Button>(popup, "b_define")->getTitleText(), "Rate now");
         EXPECT_FALSE(GameHelper::getChild(popup, "b_defineCenter")->isVisible());
         step(15);  // its "In"
@@ -264,7 +264,7 @@ TEST_F(GameSettingLayerTest, TheShareCardIsCapturedSharedAndRemovedOnce) {
     const auto shares = java().callsOf(std::string(kShare) + ".systemShare");
     ASSERT_EQ(shares.size(), 1u);
     ASSERT_EQ(shares[0].args.size(), 4u);
-    EXPECT_EQ(shares[0].args[0], "Rhythm Run");
+    EXPECT_EQ(shares[0].args[0], "Blenvik");
     EXPECT_TRUE(shares[0].args[1] == "I am running to the beat. Come and play!" ||
                 shares[0].args[1] == "Jump to the music. How far can you run?")
         << shares[0].args[1];

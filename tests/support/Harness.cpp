@@ -178,7 +178,14 @@ std::string Harness::readFile(const std::string& fullPath) {
 }
 
 ScriptedJava& Harness::java() {
-    if (!java_) java_ = std::make_unique<ScriptedJava>();
+    if (!java_) {
+        // Calls the bridge made before the side was installed found no Java side: they took
+        // their fallbacks and are in no record, so a test that looks for them would be misled.
+        EXPECT_EQ(eng::JniHelper::getLookupsWithoutVm(), 0u)
+            << "the bridge was called before java() installed the scripted Java side; those calls are "
+               "not recorded: call java() before the code under test runs";
+        java_ = std::make_unique<ScriptedJava>();
+    }
     return *java_;
 }
 

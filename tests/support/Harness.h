@@ -110,7 +110,8 @@ protected:
 
     // ---- The Java side
     // The scripted Java side (ScriptedJava.h), installed beneath the bridge on first use for
-    // the rest of the test. Without it the bridge finds no VM and takes its fallbacks.
+    // the rest of the test. Without it the bridge finds no VM and takes its fallbacks; calls
+    // made so are in no record, so installing it after the bridge was used fails the test.
     ScriptedJava& java();
 
 private:

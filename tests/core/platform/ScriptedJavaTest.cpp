@@ -1,5 +1,6 @@
 // The bridge over the scripted Java side: the bridge's own lookups, conversions and fallbacks
 // run as they do on a phone, and what reaches Java is recorded.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,7 +22,10 @@ using testing_support::Harness;
 using testing_support::JavaCall;
 using testing_support::NotificationRecorder;
 
-class ScriptedJavaTest : public Harness {};
+class ScriptedJavaTest : public Harness {
+public:
+    void install() { java(); }
+};
 
 TEST_F(ScriptedJavaTest, AnswersByMethodOrFirstArgumentAndRecordsEveryCall) {
     java().answer("com/framework/common/PackageUtil.installed", false);
@@ -92,6 +96,19 @@ TEST_F(ScriptedJavaTest, AVideoCompletedThroughTheNativeEntryReachesTheScreens) 
     Java_com_framework_common_AdsMgr_nativeVideoCompleted(java().env(), nullptr, JNI_TRUE);
     advance(0.2);
     EXPECT_EQ(posted.names(), std::vector<std::string>{kNotificationVideoCompleted});
+}
+
+// A call made before the side is installed goes to no Java side and into no record: installing
+// the side after it fails the test instead of letting a search of the record miss it quietly.
+TEST_F(ScriptedJavaTest, CallsBeforeTheSideIsInstalledFailTheTestInsteadOfGoingUnrecorded) {
+    static ScriptedJavaTest* self = nullptr;
+    self = this;
+    __Platform::openUrl("https://example.org/early");
+    EXPECT_NONFATAL_FAILURE(self->install(), "call java() before the code under test runs");
+    __Platform::openUrl("https://example.org/late");
+    const auto opened = java().callsOf("com/framework/common/Common.openUrl");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].args, std::vector<std::string>{"https://example.org/late"});
 }
 
 TEST_F(ScriptedJavaTest, TheNextTestFindsNoJavaSide) {

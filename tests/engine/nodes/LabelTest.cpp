@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/nodes/Label.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/FontRasterizer.h"
@@ -192,6 +193,18 @@ TEST_F(LabelTest, WidgetTextsTakeTheirLabelsMeasure) {
     text->getLabel()->enableBold();
     eng::ui::Text* copy = static_cast<eng::ui::Text*>(text->clone());
     EXPECT_TRUE(copy->getLabel()->isBold());
+}
+
+// A font named as an asset ("res/fonts/...") is found through the asset roots; a missing one is
+// logged and the text still shows in the system font.
+TEST_F(LabelTest, AssetFontsAreFoundAndAMissingOneIsLoggedAndFallsBack) {
+    eng::ui::Text* asset = eng::ui::Text::create("GO", "res/fonts/font3.ttf", 30);
+    EXPECT_EQ(asset->getLabel()->getFontType(), Label::FontType::TTF);
+    eng::LogCapture log;
+    eng::ui::Text* missing = eng::ui::Text::create("GO", "res/fonts/no_such_font.ttf", 30);
+    EXPECT_EQ(missing->getLabel()->getFontType(), Label::FontType::SYSTEM);
+    EXPECT_TRUE(log.contains("no_such_font.ttf"));
+    EXPECT_GT(missing->getContentSize().width, 0);
 }
 
 TEST_F(LabelTest, TheBitmapIsKeptUntilSomethingThatChangesItChanges) {
