@@ -1,7 +1,9 @@
 // One frame of the director with the run dialogs' per-frame work open: the heart shop (its
 // 0.1 s and 0.2 s refreshes and its scene tree) and the role portrait (frame animation, turning
-// ring and bob); the results screen with its ripples. Floors: a frame of an empty scene, the
-// same label and frame changes made by hand, and the same ripples made by hand.
+// ring and bob); the results screen with its ripples; the revive offer counting down (its two
+// 1 s timers) and the pause screen's continue countdown (its action sequence). Floors: a frame
+// of an empty scene, the same label and frame changes made by hand, and the same ripples made
+// by hand.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,7 +14,9 @@
 #include "core/save/UserData.h"
 #include "dialogs/GameOverUI.h"
 #include "dialogs/GamePlayerPet.h"
+#include "dialogs/GameResurrection.h"
 #include "dialogs/ShopHeartUI.h"
+#include "dialogs/StopUI.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/nodes/Sprite.h"
@@ -37,6 +41,8 @@ void useAssets() {
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/common/shop_sheet.plist");
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/Player/Player10.plist");
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/gaming/ui/gameover.plist");
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/gaming/ui/running.plist");
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/gaming/ui/currency.plist");
 }
 
 eng::Scene* freshScene() {
@@ -143,6 +149,76 @@ void BM_HandMadeRipples(benchmark::State& state) {
     eng::Director::destroyInstance();
 }
 BENCHMARK(BM_HandMadeRipples);
+
+// The offer answers after 300 frames: a new one is opened, untimed, every 240.
+void BM_FrameWithReviveOfferCounting(benchmark::State& state) {
+    eng::Scene* scene = freshScene();
+    auto* director = eng::Director::getInstance();
+    GameResurrection* offer = nullptr;
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame++ % 240 == 0) {
+            state.PauseTiming();
+            if (offer) offer->removeFromParent();
+            offer = GameResurrection::create(1);
+            scene->addChild(offer, 10);
+            state.ResumeTiming();
+        }
+        director->mainLoop(1.0f / 60);
+    }
+    eng::Director::destroyInstance();
+}
+BENCHMARK(BM_FrameWithReviveOfferCounting);
+
+// Without a play layer the screen stays after its 180 frames: the countdown starts again,
+// untimed, every 180.
+void BM_FrameWithPauseCountdown(benchmark::State& state) {
+    eng::Scene* scene = freshScene();
+    auto* director = eng::Director::getInstance();
+    StopUI* stop = nullptr;
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame++ % 180 == 0) {
+            state.PauseTiming();
+            if (stop) stop->removeFromParent();
+            stop = StopUI::create(LevelData{{{}}, {{}}, 10, 16});
+            scene->addChild(stop);
+            stop->continueGameCountdown();
+            state.ResumeTiming();
+        }
+        director->mainLoop(1.0f / 60);
+    }
+    eng::Director::destroyInstance();
+}
+BENCHMARK(BM_FrameWithPauseCountdown);
+
+// Floor: what the two countdowns change, by hand, at the same pace: a digit's picture and the
+// video label once a second.
+void BM_HandMadeCountdownChanges(benchmark::State& state) {
+    freshScene();
+    auto* label = eng::ui::Text::create("", "Arial", 20);
+    auto* digit = eng::Sprite::create();
+    label->retain();
+    digit->retain();
+    std::vector<eng::SpriteFrame*> frames;
+    for (int k = 1; k <= 4; ++k) {
+        frames.push_back(eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(
+            formatString("resurrection_countdown_%d.png", k)));
+    }
+    int tick = 0;
+    for (auto _ : state) {
+        ++tick;
+        if (tick % 60 == 0) {
+            digit->setSpriteFrame(frames[static_cast<size_t>(tick / 60 % 4)]);
+            label->setString(formatString("%02d:%02d", tick / 3600 % 60, tick / 60 % 60));
+        }
+        benchmark::DoNotOptimize(digit);
+    }
+    label->release();
+    digit->release();
+    eng::Director::destroyInstance();
+}
+BENCHMARK(BM_HandMadeCountdownChanges);
 
 }  // namespace
 

@@ -22,6 +22,7 @@
 #include "dialogs/GameOverReckoning.h"
 #include "dialogs/GamePlayerPet.h"
 #include "dialogs/MessageBoxUI.h"
+#include "dialogs/RunScreenCommon.h"
 #include "economy/DailyTasksMgr.h"
 #include "economy/DailyTasksUI.h"
 #include "engine/actions/ActionEase.h"
@@ -74,12 +75,9 @@ const char* panelImage(int tag) {
     }
 }
 
-bool isEvent(eng::Frame* frame, const char* name) {
-    auto* event = dynamic_cast<eng::EventFrame*>(frame);
-    return event && event->getEvent() == name;
-}
-
 }  // namespace
+
+using run_screen::isEvent;
 
 GameOverUI* GameOverUI::create(LevelData level) { return eng::createAutoreleased<GameOverUI>(std::move(level)); }
 
@@ -103,22 +101,7 @@ bool GameOverUI::init(LevelData level) {
     if (sceneNode) {
         addChild(sceneNode);
         rootNode = GameHelper::getChild(sceneNode, "root");
-        eng::Node* left = GameHelper::getChild(sceneNode, "leftRoot");
-        eng::Node* right = GameHelper::getChild(sceneNode, "rightRoot");
-        const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
-        if (__Platform::isiPhoneX()) {
-            for (eng::Node* node : {rootNode, left, right}) {
-                if (node) GameHelper::setScaleByScreenSize(node);
-            }
-        } else {
-            const std::pair<eng::Node*, eng::Vec2> sides[] = {{left, {0.0f, 0.5f}}, {right, {1.0f, 0.5f}}};
-            for (const auto& [node, anchor] : sides) {
-                if (!node) continue;
-                node->setContentSize(eng::Size(1136, 640));
-                node->setAnchorPoint(anchor);
-                node->setPositionY(visible.height * 0.5f);
-            }
-        }
+        run_screen::layOutRoots(sceneNode);
         if (rootNode) rootSize = rootNode->getContentSize();
         if (eng::ActionTimeline* in = GameHelper::createActionTimeline(kSceneFile, "in", false)) {
             in->setFrameEventCallFunc([this](eng::Frame* frame) { inOverCallBack(frame); });
@@ -354,31 +337,7 @@ void GameOverUI::setText() {
         }
     }
     if (eng::Node* x3 = child("X3Text")) x3->setVisible(false);
-    if (auto* cover = dynamic_cast<eng::ui::Text*>(child("t_cover"))) {
-        std::string title;
-        if (data->playMode == kChartMode) {
-            if (const auto* song = MusicClassifyMgr::getInstance()->getMusicInfo(data->librarySongId)) {
-                title = chinese() ? song->MusicNameEx_CN : (song->NameExpand.empty() ? song->RoleName : song->NameExpand);
-            } else {
-                eng::log("GameOverUI: song %d is not in the catalogue; the title stays empty", data->librarySongId);
-            }
-        } else {
-            title = GameHelper::getLevelName(level);
-            std::transform(title.begin(), title.end(), title.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        }
-        cover->setString(title);
-        if (chinese()) {
-            cover->setFontName("res/fonts/tswd.ttf");
-            cover->setFontSize(20);
-        } else {
-            cover->setFontName(kFont);
-        }
-        if (eng::Node* parent = child("LevelParent")) {
-            parent->setContentSize(eng::Size(cover->getContentSize().width + 80, parent->getContentSize().height));
-        }
-        if (__Platform::isiPhoneX()) cover->setPositionY(cover->getPositionY() - 1);
-    }
+    run_screen::showTitle(sceneNode, run_screen::runTitle(level, "GameOverUI"));
     if (auto* model = dynamic_cast<eng::ui::Text*>(child("t_gameModel"))) {
         model->setString(GameHelper::getModelString(data->getUserMusicModel(level)));
         model->setVisible(false);
@@ -423,23 +382,7 @@ void GameOverUI::inOverCallBack(eng::Frame* frame) {
     if (goldDecided) return;
     UserData* data = UserData::getInstance();
     const int role = data->getUserRoleID();
-    if (auto* girl = dynamic_cast<eng::Sprite*>(child("s_girl")); girl && girl->getParent()) {
-        girl->setVisible(false);
-        const float visibleWidth = eng::Director::getInstance()->getVisibleSize().width;
-        const bool tall = __Platform::isiPhoneX();
-        const eng::Size size = girl->getContentSize();
-        const float x = visibleWidth - 0.5f * size.width * girl->getScale();
-        if (eng::spine::SkeletonAnimation* animation = GameGirlAnimation::getInstance()->getGirlAnimation(role)) {
-            animation->setScale(0.4f);
-            animation->setPosition(eng::Vec2(x - (tall ? 40.0f : 0.0f), girl->getPositionY()));
-            girl->getParent()->addChild(animation);
-        }
-        if (GamePlayerPet* pet = GamePlayerPet::create(GameHelper::getRolePetId(role))) {
-            pet->setPosition(eng::Vec2(x - (tall ? 100.0f : 60.0f), girl->getPositionY() + 0.3f * size.height));
-            pet->setScale(0.6f);
-            girl->getParent()->addChild(pet, kDialogZ);
-        }
-    }
+    run_screen::placeRole(dynamic_cast<eng::Sprite*>(child("s_girl")), role);
     goldDecided = true;
     const int level = getLevelId();
     const bool rewardTaken = data->getLevelIsReceive(level);
@@ -796,12 +739,7 @@ bool GameOverUI::onBackKey() {
 }
 
 void GameOverUI::playPress(const char* frameName, const char* imageName, const char* file) {
-    if (eng::Node* frameNode = child(frameName)) {
-        if (eng::ActionTimeline* timeline = GameHelper::runButtonAction(frameNode, kPressFile)) {
-            timeline->setFrameEventCallFunc([this](eng::Frame* f) { actionCallback(f); });
-        }
-    }
-    if (eng::Node* node = child(imageName)) GameHelper::runButtonAction(node, file);
+    run_screen::playPress(sceneNode, frameName, imageName, file, [this](eng::Frame* f) { actionCallback(f); });
 }
 
 void GameOverUI::doShare() {
@@ -817,37 +755,10 @@ void GameOverUI::doShare() {
         if (tally().progressPercent >= 100) control->setRolePoint(eng::Vec2(rootSize.width * 0.5f, 142));
     }
     eng::Node* target = layer ? layer : static_cast<eng::Node*>(scene);
-    const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
-    eng::Sprite* qr = eng::Sprite::create("res/bg/erwei_android.png");
-    if (qr && qr->getContentSize().height > 0) {
-        qr->setScale(142.0f / qr->getContentSize().height);
-        qr->setAnchorPoint(eng::Vec2(1.0f, 0.0f));
-        qr->setPosition(eng::Vec2(visible.width, 0));
-        target->addChild(qr, kPopupZ);
-    } else {
-        qr = nullptr;
-    }
-    if (qr) qr->retain();
-    saveToFile(target, "screenshoot.png", [control, qr](eng::RenderTexture*, const std::string&) {
-        const std::string title = TextMgr::VALUE("TID_APP_NAME");
-        const std::string text = TextMgr::VALUE("TID_SHARE_DESCRIBE");
-        const bool cn = chinese();
-        const std::string link =
-            formatString(cn ? build_settings::kStorePageUrlCn : build_settings::kStorePageUrl, PackageUtil::packageName());
-        if (cn) {
-            __Share::wechatImage(title, text, link, "screenshoot.png");
-        } else {
-            __Share::shareToFacebook(title, text, link, "screenshoot.png");
-        }
+    run_screen::shareCapture(*this, target, [control] {
         if (control) control->setRoleVisible(false);
-        if (qr) {
-            qr->removeFromParent();
-            qr->release();
-        }
     });
 }
-
-void GameOverUI::doRestart() { eng::log("GameOverUI: restart of level %d", getLevelId()); }
 
 // ---- The tips dialog and the favourite offer ---------------------------------------------------
 

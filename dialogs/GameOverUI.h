@@ -23,7 +23,6 @@ class Text;
 class GameOverUI : public RunLayer {
 public:
     static constexpr const char* kSceneFile = "res/scene/gameover_Success_fail.csb";
-    static constexpr const char* kPressFile = "res/scene/pree_btn_frame.csb";
     static constexpr const char* kTipsFile = "res/scene/FreeTipsUI.csb";
     static constexpr const char* kDoneFile = "res/scene/TovaskRedPackage.csb";
     enum Tag {

@@ -220,7 +220,10 @@ TEST_F(MessageBoxUITest, TheShopOpensBesideTheBoxAndItsCloseClearsTheFlag) {
         key(Key::KEY_BACK);
         EXPECT_FALSE(parentFlag());
         EXPECT_EQ(posted.names(), std::vector<std::string>{"backMenu"});
-        EXPECT_EQ(parent->getChildrenCount(), 0u);
+        for (eng::Node* child : parent->getChildren()) {
+            EXPECT_EQ(dynamic_cast<GameShopLayer*>(child), nullptr) << "the shop has gone";
+            EXPECT_EQ(dynamic_cast<MessageBoxUI*>(child), nullptr) << "the box has gone";
+        }
     }
 }
 

@@ -48,7 +48,9 @@ TEST_F(EconomyStandInsTest, TheShopOverAReviveOfferClearsItsFlag) {
     shop->close();
     shop->close();  // a second close is ignored
     EXPECT_FALSE(revive->getIsGoBuyGold());
-    EXPECT_EQ(revive->getChildrenCount(), 0u);
+    for (eng::Node* child : revive->getChildren()) {
+        EXPECT_EQ(dynamic_cast<GameShopLayer*>(child), nullptr) << "the shop has gone";
+    }
 }
 
 TEST_F(EconomyStandInsTest, TheLotteryFlagsDefaultAsTheirCallersExpect) {

@@ -1,0 +1,32 @@
+// The results screen's restart: the heart check, then the rebuild of the run 0.5 s later, with
+// autoplay left as it was.
+#include "core/save/UserData.h"
+#include "dialogs/FreeFullHeartUI.h"
+#include "dialogs/GameOverUI.h"
+#include "dialogs/RunRebuild.h"
+#include "dialogs/ShopHeartUI.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+
+namespace {
+
+constexpr int kHeartScreenZ = 100;
+constexpr float kRestartDelay = 0.5f;
+
+}  // namespace
+
+void GameOverUI::doRestart() {
+    isRecordAvailable = false;
+    if (UserData::getInstance()->getHeart() < 1) {
+        lockFor(kPressLock);
+        if (FreeFullHeartUI::show(this, kHeartScreenZ)) {
+            isDoubleGoldPending = false;
+        } else if (ShopHeartUI* shop = ShopHeartUI::create()) {
+            addChild(shop, kHeartScreenZ);
+        }
+        return;
+    }
+    runAction(eng::Sequence::create(eng::DelayTime::create(kRestartDelay), eng::CallFunc::create([this] {
+        run_rebuild::rebuild(*this, run_rebuild::Autoplay::Keep);
+    })));
+}
