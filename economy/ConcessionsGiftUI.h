@@ -8,6 +8,8 @@
 class ConcessionsGiftUI : public BaseLayer {
 public:
     static ConcessionsGiftUI* create();
+    // The Back key closes it, and the press stops here.
+    bool init() override;
     // Removes the dialog; posts nothing.
     void close();
 

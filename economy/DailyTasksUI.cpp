@@ -10,3 +10,12 @@ void DailyTasksUI::close() {
     eng::NotificationCenter::getInstance()->postNotification(kNotificationBackMenu);
     removeFromParentAndCleanup(true);
 }
+
+bool DailyTasksUI::init() {
+    if (!eng::Layer::init()) return false;
+    listenForBackKey([this] {
+        close();
+        return true;
+    });
+    return true;
+}

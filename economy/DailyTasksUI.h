@@ -8,6 +8,8 @@
 class DailyTasksUI : public BaseLayer {
 public:
     static DailyTasksUI* create();
+    // The Back key closes it, and the press stops here.
+    bool init() override;
     // Posts "backMenu" and removes the dialog.
     void close();
 

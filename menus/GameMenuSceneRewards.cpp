@@ -24,7 +24,6 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/nodes/Transition.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -182,15 +181,12 @@ void GameMenuScene::showUnlockLevelUI(int level) {
 
     bindButton(freePlay, [this, level] { startFreeRunVideo(level); });
     bindButton(find<eng::ui::Widget>(dialog, "btn_back"), [this] { closeUnlockDialog(); });
-    bindButton(lottery, [] {
+    bindButton(lottery, [this] {
         GameHelper::playButtonEffect();
-        SoundMgr* sound = SoundMgr::getInstance();
-        const int music = UserData::getInstance()->playingMusicID;
-        sound->setLoop(music, false);
-        sound->stopEffect(static_cast<unsigned>(music), "");
+        stopMenuMusic();
         eng::Scene* scene = eng::Scene::create();
         if (GameLuckyDrawLayer* draw = GameLuckyDrawLayer::create()) scene->addChild(draw);
-        eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(kFadeSeconds, scene));
+        replaceWithFade(scene);
     });
     bindButton(find<eng::ui::Widget>(dialog, "btn_unlock"), [this, dialog, level, price] {
         GameHelper::playButtonEffect();
@@ -286,8 +282,7 @@ void GameMenuScene::watchVideoGetGift(eng::Ref* /*sender*/) {
         if (freeRunLevelId == kWorldLevelId) data->playMode = 2;
         isFreeRunPending = false;
         data->setIsFreeMusicRuning(true);
-        eng::Director::getInstance()->replaceScene(
-            eng::TransitionFade::create(kFadeSeconds, GameSelectRole::createScene()));
+        replaceWithFade(GameSelectRole::createScene());
         return;
     }
     // Only the video the gift button started pays a gift.
@@ -323,6 +318,7 @@ void GameMenuScene::watchVideoGetGift(eng::Ref* /*sender*/) {
     addChild(award, kAwardZOrder);
     if (eng::ActionTimeline* timeline = GameHelper::createActionTimeline(kAwardFile, "open", false)) {
         award->runAction(timeline);
+        actionCallback(timeline);
     }
 
     eng::Node* root = GameHelper::getChild(award, "root");

@@ -8,6 +8,8 @@
 class ComingSoonUI : public BaseLayer {
 public:
     static ComingSoonUI* create();
+    // The Back key closes it, and the press stops here.
+    bool init() override;
 
 protected:
     friend class eng::Creator;

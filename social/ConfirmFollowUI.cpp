@@ -8,5 +8,10 @@ ConfirmFollowUI* ConfirmFollowUI::create(ContactType contact) {
 bool ConfirmFollowUI::init(ContactType type) {
     if (!eng::Layer::init()) return false;
     contact = type;
+    // The Back key closes it, and the press stops here.
+    listenForBackKey([this] {
+        removeFromParentAndCleanup(true);
+        return true;
+    });
     return true;
 }

@@ -10,3 +10,12 @@ void FollowPopup::close() {
     eng::NotificationCenter::getInstance()->postNotification(kNotificationKtViewDidDisappear);
     removeFromParentAndCleanup(true);
 }
+
+bool FollowPopup::init() {
+    if (!eng::Layer::init()) return false;
+    listenForBackKey([this] {
+        close();
+        return true;
+    });
+    return true;
+}

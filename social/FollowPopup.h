@@ -8,6 +8,8 @@
 class FollowPopup : public BaseLayer {
 public:
     static FollowPopup* create();
+    // The Back key closes it, and the press stops here.
+    bool init() override;
     // Posts "NOTIFICATION_KT_VIEW_DID_DISAPPEAR_CALLBACK" and removes the popup.
     void close();
 

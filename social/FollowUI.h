@@ -8,6 +8,8 @@
 class FollowUI : public BaseLayer {
 public:
     static FollowUI* create();
+    // The Back key closes it, and the press stops here.
+    bool init() override;
 
 protected:
     friend class eng::Creator;

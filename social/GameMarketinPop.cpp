@@ -6,5 +6,10 @@ GameMarketinPop* GameMarketinPop::create(int type) { return eng::createAutorelea
 bool GameMarketinPop::init(int type) {
     if (!eng::Layer::init()) return false;
     popType = type;
+    // The Back key closes it, and the press stops here.
+    listenForBackKey([this] {
+        removeFromParentAndCleanup(true);
+        return true;
+    });
     return true;
 }

@@ -88,3 +88,9 @@ constexpr const char* kRunEventNames[] = {
 constexpr const char* kNotificationKtViewDidDisappear = "NOTIFICATION_KT_VIEW_DID_DISAPPEAR_CALLBACK";
 // The about screen's closing animation ended: a custom event, not a notification.
 constexpr const char* kEventBackSetting = "backSetting";
+
+// ---- The main menu's observers (menus/GameMenuScene) -----------------------------------------
+// The loved-songs dialog closed on a song: the menu turns to the world level.
+constexpr const char* kNotificationGoToWorldLevel = "goToWorldLevel";
+// The community has news (nothing posts it in this system).
+constexpr const char* kNotificationKtHasNew = "NOTIFICATION_KT_HAS_NEW_CALLBACK";

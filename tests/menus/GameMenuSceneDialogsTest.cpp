@@ -10,6 +10,7 @@
 #include "core/tables/CollectionTables.h"
 #include "core/ui/EventNames.h"
 #include "core/ui/GameHelper.h"
+#include "dialogs/CoinFlyUI.h"
 #include "dialogs/MessageBoxUI.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
@@ -39,13 +40,16 @@ class GameMenuSceneDialogsTest : public testing_support::SceneHarness {
 protected:
     void SetUp() override {
         SceneHarness::SetUp();
+        eng::Device::setCurrentLanguage(language);
         auto* frames = eng::SpriteFrameCache::getInstance();
         frames->addSpriteFramesWithFile("res/common/shop_sheet.plist");
         frames->addSpriteFramesWithFile("res/common/raffle_sheet.plist");
+        java();  // the menu asks the Java side from its set-up on
         menu = GameMenuScene::create();
         ASSERT_NE(menu, nullptr);
         scene->addChild(menu);
-        step();
+        advance(2.0);  // the popup chain and the carousel's first "in" are over
+        ASSERT_TRUE(menu->getIsCanTouch());
     }
 
     // ---- What the menu's own code does around these operations
@@ -83,10 +87,16 @@ protected:
         return nullptr;
     }
     void tapIn(eng::Node* root, const char* name) { tap(GameHelper::getChild(root, name)); }
+    // The counter's coins fly in over a layer that takes every touch: the tap waits for them.
+    void tapAward() {
+        advanceUntil([this] { return layerOf<CoinFlyUI>(scene) == nullptr; }, 5.0);
+        tap(GameHelper::getChild(award(), "rewardsBg"));
+    }
     void videoReady(bool ready) { java().answer(std::string(kAds) + ".isVideoReady", ready); }
     void weights(const std::string& rows) { writeFixture("csv/raffleTypeProb.csv", "Type,Probability\r\n" + rows); }
 
     GameMenuScene* menu = nullptr;
+    eng::LanguageType language = eng::LanguageType::English;  // of the device, set before the menu is made
 };
 
 namespace {
@@ -141,7 +151,8 @@ TEST_F(GameMenuSceneDialogsTest, TheTicketDialogPricesTheMissingTicketsAndPaysOr
 }
 
 TEST_F(GameMenuSceneDialogsTest, InChineseTheTicketDialogNamesTheMissingTicketsFirst) {
-    eng::Device::setCurrentLanguage(eng::LanguageType::Chinese);
+    language = eng::LanguageType::Chinese;
+    freshCase();
     UserData::getInstance()->setUserTicketNumber(1);
     menu->showWorldLevelUI(GameMenuScene::kWorldLevelId);
     EXPECT_EQ(text(dialog(), "t_Content"), "你还缺少2个入场券才能进入世界关卡\n是否消耗4钻石马上获得？");
@@ -149,17 +160,16 @@ TEST_F(GameMenuSceneDialogsTest, InChineseTheTicketDialogNamesTheMissingTicketsF
 }
 
 TEST_F(GameMenuSceneDialogsTest, TheDialogTakesEveryTouchBeneathIt) {
-    int beneath = 0;
-    auto* listener = eng::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [&beneath](eng::Touch*, eng::Event*) { return ++beneath, true; };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, menu);
-    tap(eng::Vec2(40, 40));
-    EXPECT_EQ(beneath, 1);
+    eng::Node* diamonds = GameHelper::getChild(menu, "b_diamond");
+    ASSERT_NE(diamonds, nullptr);
     menu->showWorldLevelUI(GameMenuScene::kWorldLevelId);
-    tap(eng::Vec2(40, 40));
-    tap(eng::Vec2(568, 320));
-    EXPECT_EQ(beneath, 1);
+    step(15);
+    tap(diamonds);
+    EXPECT_FALSE(menu->getIsShopOpen());
     EXPECT_NE(dialog(), nullptr);
+    tapIn(dialog(), "btn_back");
+    tap(diamonds);
+    EXPECT_TRUE(menu->getIsShopOpen()) << "without the dialog the same tap opens the shop";
 }
 
 TEST_F(GameMenuSceneDialogsTest, AFreeRunAfterAVideoOpensRoleSelectionInChartModeWithoutATicket) {
@@ -262,13 +272,13 @@ TEST_F(GameMenuSceneDialogsTest, AnEnergyDrawIsGoldGrantedASecondLaterAndTheLaye
     EXPECT_EQ(text(award(), "t_reward_number_2"), "x " + std::to_string(amount));
 
     step(30);
-    tap(eng::Vec2(568, 100));
+    tapAward();
     EXPECT_NE(award(), nullptr) << "a tap in the first second does nothing";
     step(29);
     EXPECT_EQ(data->getUserGoldNumber(), gold);
     step(1);
     EXPECT_EQ(data->getUserGoldNumber(), gold + amount);
-    tap(eng::Vec2(568, 100));
+    tapAward();
     EXPECT_EQ(award(), nullptr);
     EXPECT_TRUE(menu->getIsCanTouch());
 }
@@ -278,9 +288,9 @@ TEST_F(GameMenuSceneDialogsTest, ATrailingSIsForTwoOrMoreOnAnEnglishDeviceOnly) 
     for (bool english : {true, false}) {
         for (uint32_t seed = 1; seed <= 8; ++seed) {
             SCOPED_TRACE(std::to_string(seed) + (english ? " English" : " Chinese"));
+            language = english ? eng::LanguageType::English : eng::LanguageType::Chinese;
             freshCase();
             eng::Random::seed(seed);
-            if (!english) eng::Device::setCurrentLanguage(eng::LanguageType::Chinese);
             weights("5,100\r\n");
             takeRewards();
             markGiftVideo();
@@ -309,7 +319,7 @@ TEST_F(GameMenuSceneDialogsTest, TheThirdGiftOfTheDayLeavesTheGiftButtonUntoucha
         menu->watchVideoGetGift(nullptr);
         EXPECT_EQ(button->isTouchEnabled(), left > 1);
         step(60);
-        tap(eng::Vec2(568, 100));
+        tapAward();
         ASSERT_EQ(award(), nullptr);
     }
     EXPECT_EQ(data->getFreeGiftTimes(), 0);

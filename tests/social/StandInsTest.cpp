@@ -1,15 +1,21 @@
 // The social screens that stand in until their own work lands: what their closes and shows do.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/ui/EventNames.h"
+#include "economy/ConcessionsGiftUI.h"
+#include "economy/DailyTasksUI.h"
 #include "engine/scene/Director.h"
 #include "menus/GameMenuScene.h"
+#include "social/ComingSoonUI.h"
 #include "social/ConfirmFollowUI.h"
 #include "social/FollowPopup.h"
+#include "social/FollowUI.h"
 #include "social/FollowWechatGiftUI.h"
+#include "social/GameMarketinPop.h"
 #include "social/GameAboutLayer.h"
 #include "social/GameRankLayer.h"
 #include "social/RateUI.h"
@@ -37,6 +43,30 @@ TEST_F(SocialStandInsTest, TheLeaderboardAsAChildPostsBackMenuAndStopsTheKey) {
     EXPECT_EQ(posted.names(), std::vector<std::string>{"backMenu"});
     EXPECT_EQ(scene->getChildrenCount(), 0u);
     EXPECT_EQ(beneath.count(), 0);
+}
+
+// Each popup a menu opens over itself takes the Back press: it closes, and the screen beneath
+// does not act on the same press.
+TEST_F(SocialStandInsTest, EveryPopupStandInClosesOnBackAndStopsThePress) {
+    const std::pair<const char*, std::function<eng::Node*()>> popups[] = {
+        {"discount pack", [] { return ConcessionsGiftUI::create(); }},
+        {"daily tasks", [] { return DailyTasksUI::create(); }},
+        {"community popup", [] { return FollowPopup::create(); }},
+        {"follow dialog", [] { return FollowUI::create(); }},
+        {"coming soon", [] { return ComingSoonUI::create(); }},
+        {"marketing popup", [] { return GameMarketinPop::create(3); }},
+        {"follow confirmation", [] { return ConfirmFollowUI::create(ContactType::OfficialAccount); }},
+    };
+    for (const auto& [name, make] : popups) {
+        SCOPED_TRACE(name);
+        testing_support::KeyReleaseCounter beneath(scene);
+        eng::Node* popup = make();
+        ASSERT_NE(popup, nullptr);
+        scene->addChild(popup, 10);
+        key(Key::KEY_BACK);
+        EXPECT_EQ(scene->getChildrenCount(), 0u);
+        EXPECT_EQ(beneath.count(), 0);
+    }
 }
 
 TEST_F(SocialStandInsTest, TheLeaderboardAloneInItsSceneGoesBackToANewMainMenu) {

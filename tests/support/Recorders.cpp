@@ -68,12 +68,7 @@ KeyReleaseCounter::KeyReleaseCounter(eng::Node* node) {
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
 }
 
-bool played(const std::string& path) {
-    for (const auto& call : eng::AudioEngine::getCallLog()) {
-        if (call.op == "play2d" && call.path == path) return true;
-    }
-    return false;
-}
+bool played(const std::string& path) { return playCount(path) > 0; }
 
 int playCount(const std::string& path) {
     int count = 0;
