@@ -2,7 +2,8 @@
 // the glow and move walk over grounds and barriers, the backdrop, the camera, the role's steps
 // over the standing grounds, and the barrier test of every piece on screen, as in most frames
 // of a chart run. The pieces swing back and forth (dt alternates in sign), so they stay on
-// screen, clear of the role, for every iteration. The floor moves the same pieces by a plain loop.
+// screen, clear of the role, for every iteration. The floor moves the same pieces by a plain loop;
+// the frame with flights adds the hit effects' per-frame part, the trails kept on their images.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "core/save/UserData.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
@@ -56,6 +58,12 @@ Run buildRun(int count) {
     lead->setPassageway(1);
     lead->retain();
     run.notes.push_back(lead);
+    // One note far ahead: the chart does not end, so the run does not finish under the loop.
+    BeanNote* far = BeanNote::create(1, 1600, 1, 0, 0, 1600, 0);
+    far->beatInt = 400;
+    far->beatDen = 1;
+    far->retain();
+    run.notes.push_back(far);
     BeatData tempo;
     tempo.bpm = 120;
     run.layer = GameMapsLayer2::create(LevelData{{{}}, {{}}, 1, 0});
@@ -84,14 +92,20 @@ void tearDown(Run& run) {
     eng::AutoreleasePool::getInstance()->clear();
 }
 
-void BM_ChartLayerFrame(benchmark::State& state) {
-    Run run = buildRun(static_cast<int>(state.range(0)));
+// The layer's frames, swinging the pieces back and forth.
+void playFrames(benchmark::State& state, Run& run) {
     float dt = kFrame;
     for (auto _ : state) {
         run.layer->update(dt);
         dt = -dt;
     }
     if (run.layer->isDead) state.SkipWithError("the role hit a piece");
+    if (run.layer->isComplete) state.SkipWithError("the run finished");
+}
+
+void BM_ChartLayerFrame(benchmark::State& state) {
+    Run run = buildRun(static_cast<int>(state.range(0)));
+    playFrames(state, run);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(run.pieces.size()));
     tearDown(run);
 }
@@ -110,6 +124,24 @@ void BM_PiecesMovedByHandFloor(benchmark::State& state) {
     tearDown(run);
 }
 BENCHMARK(BM_PiecesMovedByHandFloor)->Arg(16)->Arg(64);
+
+// The frame while hit notes fly to the progress light (16 pieces on screen): each trail is
+// kept on its flying image. The flights do not end, since only the layer's update runs.
+void BM_ChartLayerFrameWithFlights(benchmark::State& state) {
+    Run run = buildRun(16);
+    for (int i = 0; i < state.range(0); ++i) {
+        eng::Sprite* hit = eng::Sprite::createWithSpriteFrameName("note_2_1.png");
+        hit->setPosition(600 + static_cast<float>(i), 220);
+        hit->setTag(2);
+        run.layer->getBgRoot()->addChild(hit);
+        run.layer->playTouchNoteEffect(hit);
+    }
+    if (run.layer->getTrails().size() != static_cast<size_t>(state.range(0))) state.SkipWithError("no flights");
+    playFrames(state, run);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    tearDown(run);
+}
+BENCHMARK(BM_ChartLayerFrameWithFlights)->Arg(4)->Arg(16);
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "engine/base/Random.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
+#include "engine/nodes/MotionStreak.h"
 #include "engine/nodes/ProgressTimer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Director.h"
@@ -78,11 +79,13 @@ GameMapsLayer2::~GameMapsLayer2() {
     releaseAll(spawnerNotes);
     releaseAll(handOverNotes);
     releaseLists();
+    for (eng::Sprite* image : flyingImages) image->release();
+    for (eng::MotionStreak* trail : trails) trail->release();
 }
 
 void GameMapsLayer2::releaseLists() {
     for (std::vector<MapObj*>* list :
-         {&grounds, &standGrounds, &walls, &barriers, &ornaments, &removeQueue, &glowPieces}) {
+         {&grounds, &standGrounds, &walls, &barriers, &ornaments, &removeQueue, &glowPieces, &flashPieces}) {
         for (MapObj* piece : *list) piece->release();
         list->clear();
     }
@@ -222,6 +225,7 @@ void GameMapsLayer2::update(float dt) {
         if (static_cast<size_t>(screenCounter) >= level().mapBuckets.size()) return;
     }
     if (spawner) scrolled += spawner->frameScroll;
+    followTrails();
 }
 
 eng::Vec2 GameMapsLayer2::roleWorldPos() const { return role->convertToWorldSpace(role->getRolePos()); }
@@ -330,22 +334,6 @@ void GameMapsLayer2::countHit(bool perfect) {
     if (perfect && !isLifeModel) return;
     if (isLifeModel && lives <= 2) addGameLife();
     hitStreak = 0;
-}
-
-// ---- The run's end (the pause screen, death sequel and finish art come with their own work)
-
-void GameMapsLayer2::gameOver() {
-    isDead = true;
-    if (spawner) spawner->GameOver();
-    role->gameOver();
-    isSprinting = false;
-    SoundMgr::getInstance()->pauseAll();
-    playRoleDeathAnimation();
-}
-
-void GameMapsLayer2::gameComplete() {
-    if (tally().completeCount == 1) return;
-    tally().completeCount = 1;
 }
 
 void GameMapsLayer2::setRolePoint(eng::Vec2 point) {

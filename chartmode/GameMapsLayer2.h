@@ -17,6 +17,8 @@
 #include "run/RunLayer.h"
 
 class BeanNote;
+class GameOverUI;
+class GameResurrection;
 class GameRole;
 class MapObj;
 class MpsMangeUi;
@@ -24,6 +26,7 @@ namespace eng {
 class EventListener;
 class EventListenerCustom;
 class Label;
+class MotionStreak;
 class ProgressTimer;
 class Scene;
 class Sprite;
@@ -103,16 +106,44 @@ public:
     void barrierTouchEnded(int touchId);
     void particleAction(bool show);
 
-    // ---- Pause, death and finish (the run's end comes with its own work; these stand for it)
+    // ---- Pause, death, revive and finish (GameMapsLayer2End.cpp)
+    // Refused while dead, paused or under the SOS tutorial; the pause screen gets the live notes.
+    void gamePause() override;
+    void gaemContinue() override;
+    void gameCountdown(bool startSos);
     void gameOver();
-    void playRoleDeathAnimation() {}
-    // Marks the run completed once; a second call does nothing.
+    void playRoleDeathAnimation();
+    // A life, a revive offer (both null) or the one results screen of the run.
+    GameOverUI* loadGameOverLayer(bool offerAllowed);
+    void subtractGameLife();
+    void addGameLife();
+    bool isResurrection();
+    void playResurgenceAnimation();
+    void resurrectionEffect();
+    void gameResurgence();
+    void autoCountdown(float);
+    // The finish, once (completed mark); while the role is dead it waits for the next call.
     void gameComplete();
-    void noteObjAction(eng::Node*) {}
-    void addTouchEffect(eng::Vec2) {}
-    void playResurgenceAnimation() {}
-    void loadGameOverLayer(bool) {}
-    void addGameLife() {}
+    void gameFinishEffect();
+    void playGameCompleteEffect(float);
+    void newGame();
+    void gameResume();
+    void initGameDate();
+    void sosStart() {}  // the SOS help comes with its own work
+
+    // ---- Hit effects (GameMapsLayer2Effects.cpp); sprites are the spawner's judged ones
+    void noteObjAction(eng::Node* sprite);
+    void playTouchNoteEffect(eng::Node* sprite);
+    void runAct(eng::Sprite* sprite, float, float);
+    void playGlideAct(eng::Node* sprite);
+    void runEffectColorBg();
+    void addTouchEffect(eng::Vec2 point);
+    void updateTouchEffect(float);
+    void showColorBg();
+    void updateColorBgRand(float) { showColorBg(); }
+    void playTriangleAct(eng::Node* sprite);
+    void playLightPillarAct(eng::Node* sprite);
+    void updateMaps() {}
 
     // The standard jump, px per frame and px per frame per frame.
     static constexpr float kJumpSpeed = 21;
@@ -121,6 +152,8 @@ public:
     static constexpr const char* kStyleTimerKey = "randMapObjAction";
     static constexpr const char* kLongNoteTimerKey = "updateLongNoteEffect";
     static constexpr const char* kAutoCountdownKey = "autoCountdown";  // the revive's countdown
+    static constexpr const char* kFireworksKey = "playGameCompleteEffect";
+    static constexpr int kOfferZ = 10;
 
     // ---- State, for the run's screens and the tests
     MpsMangeUi* getSpawner() const { return spawner; }
@@ -144,6 +177,12 @@ public:
     int getHitStreak() const { return hitStreak; }
     bool getIsLifeModel() const { return isLifeModel; }
     eng::ProgressTimer* getAutoBar() const { return autoBar; }
+    eng::Label* getAutoLabel() const { return autoLabel; }
+    int getLives() const { return lives; }
+    int getCountdownSeconds() const { return countdownSeconds; }
+    bool hasResults() const { return resultsShown; }
+    const std::vector<eng::Sprite*>& getFlyingImages() const { return flyingImages; }
+    const std::vector<eng::MotionStreak*>& getTrails() const { return trails; }
 
     // Run state the handlers, the run's end and the tests share.
     bool isFlying = false;
@@ -152,12 +191,20 @@ public:
     bool isComplete = false;
     bool isAutoPlay = false;  // the autoplay after a revive
     bool isFinishPending = false;
+    bool isSosTutorial = false;  // the SOS tutorial's tip is up
+    int offerNumber = 1;        // of the next revive offer
+    float offerReference = 0;  // progress the second and third offers compare with; 0 at first
     float vy = 0;           // px per frame, up
     float gravity = kGravity;
 
 protected:
     friend class eng::Creator;
     GameMapsLayer2() = default;
+
+    // The revive offer and the results screen; null when one cannot be made (virtual, so that
+    // a test can stand in one that cannot).
+    virtual GameResurrection* makeOffer(int offer);
+    virtual GameOverUI* makeResults();
 
 private:
     void registerInput();
@@ -176,6 +223,9 @@ private:
     eng::Vec2 roleWorldPos() const;
     float baseGroundTop() const;
     void releaseLists();
+    eng::Vec2 raisedRolePos() const;
+    void fadeHud(bool in);
+    void followTrails();
 
     eng::Size visibleSize;
 
@@ -208,6 +258,15 @@ private:
     int score = 0;
     int lives = 3;
     bool isLifeModel = false;
+    int countdownSeconds = 5;
+    bool resultsShown = false;  // loadGameOverLayer built (or tried to build) the results
+    int tutorialTipNumber = 1;  // the tutorial's box tip, set back by newGame
+    // The hit notes' flying images and their trails (same tag), retained; the glow pieces'
+    // snapshot at the last hit, retained.
+    std::vector<eng::Sprite*> flyingImages;
+    std::vector<eng::MotionStreak*> trails;
+    int trailOffset = 0;
+    std::vector<MapObj*> flashPieces;
 
     // HUD nodes (non-owning: children of the HUD tree or of this layer).
     eng::Node* hudRoot = nullptr;

@@ -283,7 +283,11 @@ void GameMapsLayer2::roleJumpData(eng::Node* noteSprite) {
 // ---- Deadly contacts
 
 void GameMapsLayer2::logonCollisionCheck() {
-    if (isDead || UserData::getInstance()->getIsSos() || isAutoPlay || !UserData::getInstance()->getIsCrash()) return;
+    // From the finish on (the completed mark) nothing kills: the results are on their way.
+    if (isDead || tally().completeCount == 1 || UserData::getInstance()->getIsSos() || isAutoPlay ||
+        !UserData::getInstance()->getIsCrash()) {
+        return;
+    }
     if (isBlockedByBarrier() || isBlockedByWall()) gameOver();
 }
 

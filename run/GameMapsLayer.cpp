@@ -34,6 +34,7 @@
 #include "run/GameRole.h"
 #include "run/MapObj.h"
 #include "run/NoteObj.h"
+#include "run/RunEffects.h"
 
 namespace {
 
@@ -154,16 +155,7 @@ void GameMapsLayer::releaseLists() {
         }
         list->clear();
     }
-    for (eng::Sprite* target : streakTargets) {
-        target->removeFromParentAndCleanup(true);
-        target->release();
-    }
-    streakTargets.clear();
-    for (eng::MotionStreak* streak : streaks) {
-        streak->removeFromParentAndCleanup(true);
-        streak->release();
-    }
-    streaks.clear();
+    runfx::dropNoteImages(streaks, streakTargets);
 }
 
 bool GameMapsLayer::init(LevelData level) {
@@ -469,14 +461,7 @@ void GameMapsLayer::trackStep() {
     }
     moveLength += musicNote->getFrameStep();
     musicNote->setUpdateNoteLength(moveLength);
-    if (!streaks.empty()) {
-        effectNode->setPositionY(effectNode->getPositionY() - 5);
-        streakOffsetY += 5;
-        for (size_t i = 0; i < streaks.size() && i < streakTargets.size(); ++i) {
-            streaks[i]->setPosition(streakTargets[i]->getPositionX(),
-                                    streakTargets[i]->getPositionY() + static_cast<float>(streakOffsetY));
-        }
-    }
+    runfx::followNoteImages(effectNode, streakOffsetY, streaks, streakTargets);
 }
 
 // ---- Taps -------------------------------------------------------------------------------------

@@ -15,10 +15,7 @@
 #include "dialogs/GameResurrection.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
-#include "engine/base/Random.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/nodes/Animation.h"
-#include "engine/nodes/ParticleSystemQuad.h"
 #include "engine/nodes/ProgressTimer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/Transition.h"
@@ -33,28 +30,18 @@
 #include "run/GameMusicNote.h"
 #include "run/GameRole.h"
 #include "run/MapObj.h"
+#include "run/RunEffects.h"
 
 namespace {
 
 constexpr int kTutorialLevel = 0;
-constexpr int kFinishArtTag = 1874;
-constexpr int kFinishArtSecondTag = 1875;
-constexpr float kFinishArtY = 142;
 constexpr int kOfferZ = 10;
 constexpr float kAssistSeconds = 5;
-
-void blinkOut(eng::Node* icon) {
-    icon->runAction(eng::Sequence::create(eng::Blink::create(0.5f, 9), eng::Hide::create()));
-}
 
 }  // namespace
 
 void GameMapsLayer::animateThenRemove(eng::Sprite* sprite, const char* name, std::function<void()> then) {
-    eng::Animation* animation = eng::AnimationCache::getInstance()->getAnimation(name);
-    if (!animation) eng::log("GameMapsLayer: no animation \"%s\"; its sequence goes on without it", name);
-    eng::FiniteTimeAction* first = animation ? static_cast<eng::FiniteTimeAction*>(eng::Animate::create(animation))
-                                             : static_cast<eng::FiniteTimeAction*>(eng::DelayTime::create(0));
-    sprite->runAction(eng::Sequence::create(first, eng::CallFunc::create(std::move(then)), eng::RemoveSelf::create()));
+    runfx::animateThenRemove(sprite, name, "GameMapsLayer", std::move(then));
 }
 
 eng::Vec2 GameMapsLayer::raisedRolePosition() const {
@@ -143,26 +130,13 @@ GameOverUI* GameMapsLayer::makeResults() { return GameOverUI::create(level().map
 
 void GameMapsLayer::subtractGameLife() {
     lifeNum -= 1;
-    for (size_t i = 0; i < lifeSprites.size(); ++i) {
-        eng::Node* icon = lifeSprites[i];
-        if (static_cast<int>(i) < lifeNum) {
-            icon->setVisible(true);
-        } else if (icon->isVisible()) {
-            blinkOut(icon);
-        }
-    }
+    runfx::loseLifeIcons(lifeSprites, lifeNum);
 }
 
 void GameMapsLayer::addGameLife() {
     if (UserData::getInstance()->getIsSos() || isAutoPlay) return;
     lifeNum += 1;
-    for (size_t i = 0; i < lifeSprites.size(); ++i) {
-        eng::Node* icon = lifeSprites[i];
-        if (static_cast<int>(i) < lifeNum && !icon->isVisible()) {
-            icon->setVisible(true);
-            icon->runAction(eng::Blink::create(0.5f, 9));
-        }
-    }
+    runfx::gainLifeIcons(lifeSprites, lifeNum);
 }
 
 // ---- Revive -----------------------------------------------------------------------------------
@@ -187,14 +161,8 @@ void GameMapsLayer::playResurgenceAnimation() {
 
 void GameMapsLayer::resurrectionEffect() {
     const bool inHold = musicNote && musicNote->getIsLongPending();
-    eng::Sprite* burst = frameSprite("reviveEffect.png");
-    burst->setPosition(inHold ? eng::Vec2(role->getRolePos().x, musicNote->getFlyPosY()) : raisedRolePosition());
-    burst->setColor(GameHelper::getLevelBgColor(levelId));
-    burst->setScale(0.1f);
-    bgRoot->addChild(burst, kRoleZ + 1);
-    burst->runAction(eng::Sequence::create(
-        eng::Spawn::create(eng::ScaleTo::create(1.2f, 1.5f), eng::FadeOut::create(1.2f), eng::RotateBy::create(1.2f, 720)),
-        eng::RemoveSelf::create()));
+    runfx::reviveBurst(bgRoot, inHold ? eng::Vec2(role->getRolePos().x, musicNote->getFlyPosY()) : raisedRolePosition(),
+                       GameHelper::getLevelBgColor(levelId), kRoleZ + 1, "GameMapsLayer");
 }
 
 void GameMapsLayer::gameResurgence() {
@@ -244,51 +212,11 @@ void GameMapsLayer::gameComplete() {
     finished_ = true;
     if (levelId != kTutorialLevel) {
         tally().completeCount = 1;
-        const float edge = bgRoot->getContentSize().width;
-        auto place = [&](const std::string& frame, int tag, int z) {
-            eng::Sprite* art = frameSprite(frame);
-            art->setAnchorPoint(eng::Vec2(0, 0));
-            art->setPosition(edge, kFinishArtY);
-            bgRoot->addChild(art, z, tag);
-            return art;
-        };
-        auto slideIn = [edge](eng::Sprite* art) {
-            return eng::Sequence::create(
-                eng::DelayTime::create(0.8f),
-                eng::MoveTo::create(0.5f, eng::Vec2(edge - art->getContentSize().width, kFinishArtY)));
-        };
-        eng::Sprite* main = nullptr;
-        eng::Sprite* second = nullptr;
-        switch (levelId) {
-            case 2:
-            case 5:
-                main = place(formatString("over_%d_2.png", levelId), kFinishArtTag, 20);
-                second = place(formatString("over_%d_1.png", levelId), kFinishArtSecondTag, 22);
-                break;
-            case 3: {
-                main = place("over_3_1.png", kFinishArtTag, 22);
-                eng::Sprite* tail = frameSprite("over_3.png");
-                tail->setAnchorPoint(eng::Vec2(1, 0));
-                tail->setPosition(main->getContentSize().width, 0);
-                main->addChild(tail, 22);
-                if (eng::Animation* animation = eng::AnimationCache::getInstance()->getAnimation("Skipmatch_3")) {
-                    main->runAction(eng::Animate::create(animation));
-                }
-                break;
-            }
-            case 4:
-                main = place("over_4_3.png", kFinishArtTag, 22);
-                break;
-            default:
-                main = place(formatString("over_%d.png", levelId), kFinishArtTag, 22);
-                break;
-        }
-        if (second) second->runAction(slideIn(second));
-        main->runAction(eng::Sequence::create(slideIn(main), eng::CallFunc::create([this] {
-                                                  role->gameFinish();
-                                                  gameFinishEffect();
-                                                  isComplete = true;
-                                              })));
+        runfx::finishArt(bgRoot, levelId, false, [this] {
+            role->gameFinish();
+            gameFinishEffect();
+            isComplete = true;
+        }, "GameMapsLayer");
         return;
     }
     if (isTutorialOver) {
@@ -313,35 +241,13 @@ void GameMapsLayer::gameComplete() {
 }
 
 void GameMapsLayer::gameFinishEffect() {
-    SoundMgr::getInstance()->stopAll();
-    runAction(eng::Sequence::create(
-        eng::DelayTime::create(2.0f), eng::CallFunc::create([this] {
-            schedule([this](float dt) { playGameCompleteEffect(dt); }, 0.1f, "playGameCompleteEffect");
-            SoundMgr::getInstance()->playEffect("effect/map_level_complete.mp3", false);
-        }),
-        eng::DelayTime::create(0.5f), eng::CallFunc::create([this] { unschedule("playGameCompleteEffect"); }),
-        eng::DelayTime::create(1.5f), eng::CallFunc::create([this] {
-            loadGameOverLayer(true);
-            isDead = true;  // the frame step stops under the results
-        })));
+    runfx::finishSequence(this, "playGameCompleteEffect", [this](float dt) { playGameCompleteEffect(dt); }, [this] {
+        loadGameOverLayer(true);
+        isDead = true;  // the frame step stops under the results
+    });
 }
 
-void GameMapsLayer::playGameCompleteEffect(float /*dt*/) {
-    const float W = visibleSize.width;
-    const float H = visibleSize.height;
-    const uint32_t r1 = eng::Random::nextU32();
-    const uint32_t r2 = eng::Random::nextU32();
-    eng::ParticleSystemQuad* bang = eng::ParticleSystemQuad::create("gaming/particle/bang.plist");
-    if (!bang) return;
-    bang->setAutoRemoveOnFinish(true);
-    bang->setPositionType(eng::ParticleSystemQuad::PositionType::GROUPED);
-    const uint32_t spanX = static_cast<uint32_t>(std::max(1, static_cast<int>(0.5f * W)));
-    const uint32_t spanY = static_cast<uint32_t>(std::max(1, static_cast<int>(H - 100)));
-    const int x = static_cast<int>(0.25f * W + static_cast<float>(r1 % spanX));
-    const int y = static_cast<int>(0.5f * H + static_cast<float>((r2 % spanY) / 2));
-    bang->setPosition(static_cast<float>(x), static_cast<float>(y));
-    addChild(bang);
-}
+void GameMapsLayer::playGameCompleteEffect(float /*dt*/) { runfx::fireworkBurst(this, visibleSize); }
 
 // ---- Resets -----------------------------------------------------------------------------------
 
@@ -353,8 +259,8 @@ void GameMapsLayer::initGameDate() {
 
 void GameMapsLayer::gameResume() {
     releaseLists();
-    bgRoot->removeChildByTag(kFinishArtTag);
-    bgRoot->removeChildByTag(kFinishArtSecondTag);
+    bgRoot->removeChildByTag(runfx::kFinishArtTag);
+    bgRoot->removeChildByTag(runfx::kFinishArtSecondTag);
     initGameDate();
 }
 

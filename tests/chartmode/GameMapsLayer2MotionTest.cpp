@@ -18,7 +18,8 @@ namespace {
 
 using testing_support::ChartRunTest;
 
-constexpr const char* kLeadOnly = R"({"beat":[0,0,1]})";
+// The lead note and one far beyond the tests' frames: the run goes on and never finishes.
+constexpr const char* kLeadOnly = R"({"beat":[0,0,1]},{"beat":[400,0,1]})";
 
 class ChartMotionTest : public ChartRunTest {
 protected:

@@ -15,8 +15,9 @@ namespace {
 
 using testing_support::ChartRunTest;
 
-// The lead note only: the spawner runs, and no note of its own builds anything.
-constexpr const char* kLeadOnly = R"({"beat":[0,0,1]})";
+// The lead note and one far beyond the tests' frames: the spawner runs, no note of its own
+// builds anything, and the run never finishes.
+constexpr const char* kLeadOnly = R"({"beat":[0,0,1]},{"beat":[400,0,1]})";
 
 struct Piece {
     int type;
