@@ -14,6 +14,7 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "menus/GameMenuScene.h"
 #include "social/FollowUI.h"
 #include "social/GameAboutLayer.h"
 #include "tests/support/Harness.h"
@@ -284,6 +285,33 @@ TEST_F(GameSettingLayerTest, TheDeveloperPageOpensHalfASecondLater) {
     ASSERT_EQ(urls.size(), 1u);
     EXPECT_EQ(urls[0].args, std::vector<std::string>{"https://play.example.com/store/apps/developer?id=dev0"});
     EXPECT_TRUE(layer->getCanTouch());
+}
+
+}  // namespace
+
+namespace {
+
+// The panel as the main menu opens it: the menu's input comes back when it closes.
+TEST_F(GameSettingLayerTest, TheMenuOpensThePanelAndTakesInputAgainWhenItCloses) {
+    java();
+    auto* menuScene = GameMenuScene::createScene();
+    runScene(menuScene);
+    auto* menu = layerOf<GameMenuScene>(menuScene);
+    ASSERT_NE(menu, nullptr);
+    advance(2.0);  // the popup chain and the carousel's "in"
+    ASSERT_TRUE(menu->getIsCanTouch());
+    tap(GameHelper::getChild(GameHelper::getChild(menu, "b_setting_frame"), "button"));
+    step(2);
+    for (eng::Node* child : menu->getChildren()) {
+        if (auto* found = dynamic_cast<GameSettingLayer*>(child)) layer = found;
+    }
+    ASSERT_NE(layer, nullptr);
+    EXPECT_FALSE(menu->getIsCanTouch());
+    step(kInFrames);
+    tap(closeButton());
+    EXPECT_TRUE(menu->getIsCanTouch()) << "\"backMenu\" came at once";
+    step(30);
+    for (eng::Node* child : menu->getChildren()) EXPECT_EQ(dynamic_cast<GameSettingLayer*>(child), nullptr);
 }
 
 }  // namespace
