@@ -73,8 +73,14 @@ bool GameSettingLayer::init() {
     visibleSize = eng::Director::getInstance()->getVisibleSize();
     // Always handled; it closes only while the panel takes input.
     listenForBackKey([this] {
-        if (isCanTouch) {
-            if (eng::Node* close = backFrame ? GameHelper::getChild(backFrame, "button") : nullptr) buttonAction(close);
+        if (!isCanTouch) return true;
+        if (eng::Node* close = backFrame ? GameHelper::getChild(backFrame, "button") : nullptr) {
+            buttonAction(close);
+        } else {
+            // A panel whose scene file is broken has no close button: the key still leaves it.
+            isCanTouch = false;
+            eng::NotificationCenter::getInstance()->postNotification(kNotificationBackMenu);
+            removeFromParentAndCleanup(true);
         }
         return true;
     });
@@ -90,7 +96,7 @@ void GameSettingLayer::loadGameSetingUI() {
     sceneNode = GameHelper::createCsb(kSceneFile);
     if (!sceneNode) {
         // Without its tree the panel could never take input or close itself.
-        eng::log("GameSettingLayer: no \"%s\"; the panel takes input at once", kSceneFile);
+        eng::log("GameSettingLayer: no \"%s\"; an empty panel that the Back key closes", kSceneFile);
         isCanTouch = true;
         return;
     }

@@ -275,6 +275,18 @@ TEST_F(GameSettingLayerTest, TheShareCardIsCapturedSharedAndRemovedOnce) {
     EXPECT_TRUE(layer->getCanTouch());
 }
 
+TEST_F(GameSettingLayerTest, WithABrokenSceneFileTheBackKeyStillLeavesThePanel) {
+    writeFixture("res/scene/GameSetting.csb", "{ not a scene");
+    testing_support::KeyReleaseCounter beneath(scene);
+    NotificationRecorder posted({kNotificationBackMenu});
+    open(false);
+    key(Key::KEY_BACK);
+    EXPECT_EQ(beneath.count(), 0);
+    EXPECT_EQ(posted.count(kNotificationBackMenu), 1);
+    step();
+    EXPECT_FALSE(onScene());
+}
+
 TEST_F(GameSettingLayerTest, TheDeveloperPageOpensHalfASecondLater) {
     java();
     open();
