@@ -18,6 +18,7 @@
 #include "engine/platform/Device.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/NotificationCenter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "menus/GameMenuScene.h"
@@ -281,6 +282,21 @@ TEST_F(GameMenuSceneDialogsTest, AnEnergyDrawIsGoldGrantedASecondLaterAndTheLaye
     tapAward();
     EXPECT_EQ(award(), nullptr);
     EXPECT_TRUE(menu->getIsCanTouch());
+}
+
+TEST_F(GameMenuSceneDialogsTest, TheGiftButtonsVideoPaysTheGiftWhenItCompletes) {
+    weights("5,100\r\n");
+    videoReady(true);
+    eng::Node* button = GameHelper::getChild(menu, "b_Video");
+    ASSERT_NE(button, nullptr);
+    tap(button);
+    ASSERT_EQ(java().callsOf(std::string(kAds) + ".showVideo").size(), 1u);
+    EXPECT_EQ(award(), nullptr);
+    eng::NotificationCenter::getInstance()->postNotification(kNotificationVideoCompleted);
+    ASSERT_NE(award(), nullptr);
+    EXPECT_EQ(UserData::getInstance()->getFreeGiftTimes(), 2);
+    eng::NotificationCenter::getInstance()->postNotification(kNotificationVideoCompleted);
+    EXPECT_EQ(UserData::getInstance()->getFreeGiftTimes(), 2) << "a second completion pays nothing";
 }
 
 TEST_F(GameMenuSceneDialogsTest, ATrailingSIsForTwoOrMoreOnAnEnglishDeviceOnly) {
