@@ -6,9 +6,11 @@
 
 #include "chartmode/BeanNote.h"
 #include "chartmode/MpsMangeUi.h"
+#include "core/data/FormatString.h"
 #include "core/media/SoundMgr.h"
 #include "core/platform/JavaBridge.h"
 #include "core/save/UserData.h"
+#include "core/tables/TextMgr.h"
 #include "core/ui/EventNames.h"
 #include "core/ui/SceneTags.h"
 #include "engine/actions/Actions.h"
@@ -283,7 +285,7 @@ void GameMapsLayer2::messageListening() {
     });
     on(kEventFlyEffect, [this](void*) { role->addFlyEffect(); });
     on(kEventUpdateMaps, [this](void*) { startBeat += 200; });
-    on(kEventPause, [this](void*) {
+    on(kEventPause, [this](void* data) {
         if (isAutoPlay) {
             isAutoPlay = false;
             if (autoBar) autoBar->setVisible(false);
@@ -293,6 +295,9 @@ void GameMapsLayer2::messageListening() {
         doPause(false);
         SoundMgr::getInstance()->pauseAll();
         isPause = true;
+        // The tip of the stopping note's category, as on the song level's tutorial.
+        const auto* note = data ? static_cast<const BeanNote*>(spriteOf(data)->getUserData()) : nullptr;
+        addTutorialBg(TextMgr::VALUE(formatString("TID_TUTORIAL_TIPS_%d", note ? note->getCategory() : 0)));
     });
     on(kEventNewGame, [](void*) {});
     on(kEventGoOnGame, [this](void*) {

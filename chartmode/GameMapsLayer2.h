@@ -129,7 +129,6 @@ public:
     void newGame();
     void gameResume();
     void initGameDate();
-    void sosStart() {}  // the SOS help comes with its own work
 
     // ---- Hit effects (GameMapsLayer2Effects.cpp); sprites are the spawner's judged ones
     void noteObjAction(eng::Node* sprite);
@@ -144,6 +143,17 @@ public:
     void playTriangleAct(eng::Node* sprite);
     void playLightPillarAct(eng::Node* sprite);
     void updateMaps() {}
+
+    // ---- SOS help (GameMapsLayer2Sos.cpp) and tutorial (GameMapsLayer2Tutorial.cpp)
+    void sosButtonCallBack(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
+    void sosStart();
+    void updateSosTimes(float);
+    void sosNotGolds();
+    void showNotGoldsTpis(bool afterTrade);
+    void showSOSTutorial(bool over);
+    void addTutorialBg(const std::string& text);
+    void addTutorialTips();
+    void showTutorialTips();
 
     // The standard jump, px per frame and px per frame per frame.
     static constexpr float kJumpSpeed = 21;
@@ -177,6 +187,8 @@ public:
     int getHitStreak() const { return hitStreak; }
     bool getIsLifeModel() const { return isLifeModel; }
     eng::ProgressTimer* getAutoBar() const { return autoBar; }
+    eng::ui::Widget* getSosButton() const;
+    int getSosSeconds() const { return sosTime; }
     eng::Label* getAutoLabel() const { return autoLabel; }
     int getLives() const { return lives; }
     int getCountdownSeconds() const { return countdownSeconds; }
@@ -192,6 +204,7 @@ public:
     bool isAutoPlay = false;  // the autoplay after a revive
     bool isFinishPending = false;
     bool isSosTutorial = false;  // the SOS tutorial's tip is up
+    int tutorialStep = 1;        // the tutorial's box tip shown next, set back to 3 by newGame
     int offerNumber = 1;        // of the next revive offer
     float offerReference = 0;  // progress the second and third offers compare with; 0 at first
     float vy = 0;           // px per frame, up
@@ -260,13 +273,13 @@ private:
     bool isLifeModel = false;
     int countdownSeconds = 5;
     bool resultsShown = false;  // loadGameOverLayer built (or tried to build) the results
-    int tutorialTipNumber = 1;  // the tutorial's box tip, set back by newGame
     // The hit notes' flying images and their trails (same tag), retained; the glow pieces'
     // snapshot at the last hit, retained.
     std::vector<eng::Sprite*> flyingImages;
     std::vector<eng::MotionStreak*> trails;
     int trailOffset = 0;
     std::vector<MapObj*> flashPieces;
+    int sosTime = 12;
 
     // HUD nodes (non-owning: children of the HUD tree or of this layer).
     eng::Node* hudRoot = nullptr;

@@ -320,7 +320,7 @@ void GameMapsLayer2::newGame() {
     offerReference = 0;
     offerNumber = 1;
     countdownSeconds = kAutoplaySeconds;
-    tutorialTipNumber = 3;
+    tutorialStep = 3;
     if (autoBar) {
         autoBar->setPercentage(100);
         autoBar->setVisible(false);

@@ -201,8 +201,10 @@ void GameMapsLayer2::loadMapLayerUI() {
         sosTimesText->setFontName(kScoreFont);
         sosTimesText->setVisible(false);
     }
-    // Its handler comes with the SOS help.
     sosButton = find("btnSos");
+    if (auto* sos = dynamic_cast<eng::ui::Widget*>(sosButton)) {
+        sos->addTouchEventListener([this](eng::Ref* sender, TouchType type) { sosButtonCallBack(sender, type); });
+    }
     if (sosButton) sosButton->setVisible(false);
 
     isLifeModel = user->getUserMusicModel(levelId) == 1 && levelId != 0;

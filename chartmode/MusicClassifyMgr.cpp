@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/Singleton.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/UserDefault.h"
 
 namespace {
@@ -151,6 +152,11 @@ void MusicClassifyMgr::setLoveSongIDs(const std::string& text, bool) {
 std::string MusicClassifyMgr::getNameExpand(const std::string& text) {
     std::vector<std::string> parts = getPartitionString(text, ":");
     return parts.size() >= 2 ? parts[1] : "";
+}
+
+std::string MusicClassifyMgr::displayName(const MusicClassifyMgrInfo& info) {
+    if (eng::Device::getCurrentLanguage() == eng::LanguageType::Chinese) return info.MusicNameEx_CN;
+    return info.NameExpand.empty() ? info.RoleName : info.NameExpand;
 }
 
 std::vector<std::string> MusicClassifyMgr::getPartitionString(const std::string& text, const std::string& delimiters) {

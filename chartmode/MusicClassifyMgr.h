@@ -54,6 +54,9 @@ public:
     static std::string getNameExpand(const std::string& text);
     // The tokens of text cut at any of the delimiter characters; empty tokens are dropped.
     static std::vector<std::string> getPartitionString(const std::string& text, const std::string& delimiters);
+    // The name a song is shown by: the Chinese name on a Chinese device, else NameExpand, or
+    // RoleName when that is empty.
+    static std::string displayName(const MusicClassifyMgrInfo& info);
 
     // ---- Lookups by MusicID: the field of the first match, "" or 0 when none
     std::string getSpineName(int musicId) const;

@@ -3,13 +3,16 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <typeinfo>
+#include <vector>
 
 #include "core/app/AppDelegate.h"
 #include "core/save/SettingKeys.h"
@@ -158,15 +161,21 @@ public:
         app->applicationDidFinishLaunching();
 
         const long totalFrames = std::lround(options_.seconds / kFrame);
-        size_t next = 0;
+        for (size_t i = 0; i < options_.script.steps.size(); ++i) {
+            const ScriptStep& step = options_.script.steps[i];
+            if (step.after.empty()) due_.push_back({std::lround(step.time / kFrame), i});
+            else waiting_.push_back(i);
+        }
         int code = 0;
         bool reached = options_.untilScene.empty();
         while (frame_ < totalFrames && !director->isEnded()) {
             // Input arrives between frames, as a phone delivers it.
-            while (next < options_.script.steps.size() &&
-                   std::lround(options_.script.steps[next].time / kFrame) <= frame_) {
-                if (!perform(*app, options_.script.steps[next])) code = 1;
-                ++next;
+            while (!due_.empty()) {
+                auto next = std::min_element(due_.begin(), due_.end());
+                if (next->frame > frame_) break;
+                const size_t index = next->index;
+                due_.erase(next);
+                if (!perform(*app, options_.script.steps[index])) code = 1;
             }
             director->mainLoop(static_cast<float>(kFrame));
             ++frame_;
@@ -179,10 +188,19 @@ public:
                 break;
             }
         }
-        for (; next < options_.script.steps.size(); ++next) {
-            const ScriptStep& step = options_.script.steps[next];
-            out_ << "not reached: the step at " << step.time << " s"
+        std::sort(due_.begin(), due_.end());
+        for (const Due& left : due_) {
+            const ScriptStep& step = options_.script.steps[left.index];
+            out_ << "not reached: the step " << (step.after.empty() ? "at " : "on " + step.after + "#" +
+                                                 std::to_string(step.occurrence) + " + ")
+                 << step.time << " s"
                  << (step.line > 0 ? " (script line " + std::to_string(step.line) + ")" : std::string()) << "\n";
+            code = 1;
+        }
+        for (size_t index : waiting_) {
+            const ScriptStep& step = options_.script.steps[index];
+            out_ << "not reached: the step on " << step.after << "#" << step.occurrence << " (script line "
+                 << step.line << ")\n";
             code = 1;
         }
         if (!reached) {
@@ -190,6 +208,7 @@ public:
             code = 1;
         }
         out_ << stamp() << "stop after " << frame_ << " frames" << std::endl;
+        reportSaved();
         delete app;
         eng::Director::destroyInstance();
         return code;
@@ -233,7 +252,7 @@ private:
         eng::Director::getInstance()->replaceScene(GameLoadingScene::createScene(false, false));
     }
 
-    // The run's totals once, when its results screen opens.
+    // The run's totals once, when its results screen opens, then its score, grade and gold.
     void reportResults(eng::Scene* scene) {
         GameOverUI* results = nullptr;
         if (scene && scene->getTag() == kRunSceneTag) {
@@ -244,8 +263,55 @@ private:
             out_ << stamp() << "results perfect " << tally.perfectCount << " cool " << tally.coolCount << " pass "
                  << tally.passCount << " miss " << tally.missCount << " progress " << tally.progressPercent
                  << std::endl;
+            out_ << stamp() << "results score " << results->getScore() << " grade " << gradeName(results->getGradeFrame())
+                 << " gold " << results->getRunGold() << " level " << results->getLevelId() << std::endl;
+            if (std::find(levels_.begin(), levels_.end(), results->getLevelId()) == levels_.end()) {
+                levels_.push_back(results->getLevelId());
+            }
+            event("results");
         }
         lastResults_ = results;
+    }
+
+    // "score_value_ss.png" -> "SS".
+    static std::string gradeName(std::string frame) {
+        const std::string prefix = "score_value_", suffix = ".png";
+        if (frame.rfind(prefix, 0) == 0) frame = frame.substr(prefix.size());
+        if (frame.size() > suffix.size() && frame.compare(frame.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            frame.resize(frame.size() - suffix.size());
+        }
+        std::transform(frame.begin(), frame.end(), frame.begin(), [](unsigned char c) { return std::toupper(c); });
+        return frame;
+    }
+
+    // What the save file holds at the end for each level a results screen showed: read again
+    // from the file, as the next launch will.
+    void reportSaved() {
+        if (levels_.empty()) return;
+        UserData::destroyInstance();
+        UserData* saved = UserData::getInstance();
+        for (int level : levels_) {
+            out_ << "saved level " << level << " best " << saved->getSongHighSocore(level);
+            for (const char* counter : {"complete", "perfect", "good", "jump", "glide", "flight"}) {
+                out_ << " " << counter << " " << saved->getLevelDate(level, counter);
+            }
+            out_ << " gold " << saved->getUserGoldNumber() << "\n";
+        }
+        out_.flush();
+    }
+
+    // A scene showed or a results screen opened: the "on" steps waiting for it fall due.
+    void event(const std::string& name) {
+        const int count = ++events_[name];
+        for (auto it = waiting_.begin(); it != waiting_.end();) {
+            const ScriptStep& step = options_.script.steps[*it];
+            if (step.after == name && step.occurrence == count) {
+                due_.push_back({frame_ + std::lround(step.time / kFrame), *it});
+                it = waiting_.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
 
     std::string stamp() const {
@@ -259,6 +325,9 @@ private:
         if (name == lastName_) return;
         lastName_ = name;
         out_ << stamp() << "scene " << name << std::endl;
+        // The main menu switches the test switch off; the run after role selection plays itself.
+        if (name == "GameSelectRole") UserData::getInstance()->setIsTest(options_.autoplay);
+        event(name);
     }
 
     bool perform(AppDelegate& app, const ScriptStep& step) {
@@ -276,6 +345,20 @@ private:
                 lastTouch_ = {step.x, step.y};
                 out_ << stamp() << "tap " << step.x << " " << step.y << "\n";
                 return true;
+            case ScriptStep::Kind::TapNode: {
+                eng::Node* node = GameHelper::getChild(director->getRunningScene(), step.node);
+                if (!node) {
+                    out_ << stamp() << "tap: no node \"" << step.node << "\" in " << lastName_ << "\n";
+                    return false;
+                }
+                const eng::Size size = node->getContentSize();
+                const eng::Vec2 at = node->convertToWorldSpace(eng::Vec2(size.width * 0.5f, size.height * 0.5f));
+                view->handleTouchesBegin({0}, {toFrame(at.x, at.y)});
+                view->handleTouchesEnd({0}, {toFrame(at.x, at.y)});
+                lastTouch_ = at;
+                out_ << stamp() << "tap " << step.node << "\n";
+                return true;
+            }
             case ScriptStep::Kind::Press:
                 view->handleTouchesBegin({0}, {toFrame(step.x, step.y)});
                 lastTouch_ = {step.x, step.y};
@@ -341,6 +424,17 @@ private:
     std::string lastName_;
     const GameOverUI* lastResults_ = nullptr;  // non-owning: only compared, never used
     eng::Vec2 lastTouch_;
+    struct Due {
+        long frame;
+        size_t index;  // into the script's steps
+        bool operator<(const Due& other) const {
+            return frame != other.frame ? frame < other.frame : index < other.index;
+        }
+    };
+    std::vector<Due> due_;          // steps whose frame is known
+    std::vector<size_t> waiting_;   // "on" steps whose event has not happened yet
+    std::map<std::string, int> events_;  // how often each event happened
+    std::vector<int> levels_;            // the levels results screens showed, in order
 };
 
 }  // namespace
@@ -494,8 +588,7 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
         return false;
     }
     for (const ScriptStep& shot : shots) options.script.steps.push_back(shot);
-    std::stable_sort(options.script.steps.begin(), options.script.steps.end(),
-                     [](const ScriptStep& a, const ScriptStep& b) { return a.time < b.time; });
+    sortSteps(options.script.steps);
     if (options.assetRoots.empty()) {
         error = "no asset folder";
         return false;

@@ -56,7 +56,43 @@ bool isKeyName(const std::string& key) {
     return key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0]));
 }
 
+// "GameMenuScene" or "results#2": the event and which time it happens, from 1.
+bool readEvent(const std::string& word, ScriptStep& step, std::string& why) {
+    const size_t hash = word.find('#');
+    step.after = word.substr(0, hash);
+    step.occurrence = 1;
+    if (hash != std::string::npos) {
+        double n = 0;
+        if (readNumber(word.substr(hash + 1), n) != NumberRead::Ok || n < 1 || n > 1000 || n != std::floor(n)) {
+            why = "\"" + word + "\": the count after # is not a whole number from 1 to 1000";
+            return false;
+        }
+        step.occurrence = static_cast<int>(n);
+    }
+    return true;
+}
+
+// The next word of a tap is a name, not a coordinate: no number ("inf" is one) and it starts
+// with a letter or "_".
+bool isNodeName(std::istringstream& words) {
+    std::istringstream::pos_type at = words.tellg();
+    std::string word;
+    double number = 0;
+    const bool name = (words >> word) && readNumber(word, number) == NumberRead::NotANumber &&
+                      (std::isalpha(static_cast<unsigned char>(word[0])) || word[0] == '_');
+    words.clear();
+    words.seekg(at);
+    return name;
+}
+
 }  // namespace
+
+void sortSteps(std::vector<ScriptStep>& steps) {
+    std::stable_sort(steps.begin(), steps.end(), [](const ScriptStep& a, const ScriptStep& b) {
+        if (a.after.empty() != b.after.empty()) return a.after.empty();
+        return a.after.empty() && a.time < b.time;
+    });
+}
 
 bool parseScript(const std::string& text, Script& out, std::string& error) {
     std::istringstream lines(text);
@@ -65,7 +101,12 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
     std::vector<ScriptStep> steps;
     while (std::getline(lines, raw)) {
         ++number;
-        std::string line = raw.substr(0, raw.find('#'));
+        // A comment starts with a word beginning with "#"; "results#2" names an event.
+        size_t comment = raw.find('#');
+        while (comment != std::string::npos && comment > 0 && !std::isspace(static_cast<unsigned char>(raw[comment - 1]))) {
+            comment = raw.find('#', comment + 1);
+        }
+        std::string line = raw.substr(0, comment);
         std::istringstream words(line);
         std::string at, when, verb;
         if (!(words >> at)) continue;  // blank or comment
@@ -75,11 +116,21 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
         };
         ScriptStep step;
         step.line = number;
-        if (at != "at" || !(words >> when)) return fail("expected \"at <seconds> <step>\"");
         std::string why;
-        if (!readTime(when, step.time, why)) return fail("expected \"at <seconds> <step>\": " + why);
+        if (at == "on") {
+            std::string event;
+            if (!(words >> event) || !(words >> when)) return fail("expected \"on <event>[#n] <seconds> <step>\"");
+            if (!readEvent(event, step, why)) return fail("expected \"on <event>[#n] <seconds> <step>\": " + why);
+            if (!readTime(when, step.time, why)) return fail("expected \"on <event>[#n] <seconds> <step>\": " + why);
+        } else {
+            if (at != "at" || !(words >> when)) return fail("expected \"at <seconds> <step>\"");
+            if (!readTime(when, step.time, why)) return fail("expected \"at <seconds> <step>\": " + why);
+        }
         if (!(words >> verb)) return fail("missing step after the time");
-        if (verb == "tap" || verb == "press" || verb == "move") {
+        if (verb == "tap" && isNodeName(words)) {
+            step.kind = ScriptStep::Kind::TapNode;
+            words >> step.node;
+        } else if (verb == "tap" || verb == "press" || verb == "move") {
             step.kind = verb == "tap" ? ScriptStep::Kind::Tap
                         : verb == "press" ? ScriptStep::Kind::Press
                                           : ScriptStep::Kind::Move;
@@ -108,8 +159,7 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
         if (words >> extra) return fail("unexpected \"" + extra + "\"");
         steps.push_back(step);
     }
-    std::stable_sort(steps.begin(), steps.end(),
-                     [](const ScriptStep& a, const ScriptStep& b) { return a.time < b.time; });
+    sortSteps(steps);
     out.steps = std::move(steps);
     return true;
 }

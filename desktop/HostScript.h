@@ -8,18 +8,27 @@
 namespace host {
 
 struct ScriptStep {
-    enum class Kind { Tap, Press, Move, Release, Key, Background, Foreground, Screenshot };
+    enum class Kind { Tap, TapNode, Press, Move, Release, Key, Background, Foreground, Screenshot };
     Kind kind = Kind::Tap;
-    double time = 0;  // seconds since launch
+    double time = 0;  // seconds since launch, or since the event `after`
+    // "on <event>[#n] <seconds> <step>": the step waits for the n-th time the scene `after`
+    // shows (named as the host prints it) or, for "results", a results screen opens.
+    std::string after;   // "" for "at" steps
+    int occurrence = 1;  // with `after`: which time, from 1
     float x = 0, y = 0;  // scene coordinates (design points, y up) for touches
+    std::string node;    // TapNode: the name of a node of the running scene, tapped at its centre
     std::string key;     // Key: "back", "enter", "space", "menu", "a".."z", "0".."9"
     std::string file;    // Screenshot: a PNG path
     int line = 0;
 };
 
 struct Script {
-    std::vector<ScriptStep> steps;  // in time order, lines of one time in file order
+    // "at" steps in time order (lines of one time in file order), then "on" steps in file order.
+    std::vector<ScriptStep> steps;
 };
+
+// The "at" steps by time (steps of one time keep their order), then the "on" steps in order.
+void sortSteps(std::vector<ScriptStep>& steps);
 
 // Reads script text; false with `error` ("line 3: ...") on the first bad line.
 bool parseScript(const std::string& text, Script& out, std::string& error);

@@ -79,8 +79,7 @@ std::string runTitle(int levelId, const char* screen) {
             eng::log("%s: song %d is not in the catalogue; the title stays empty", screen, data->librarySongId);
             return "";
         }
-        if (chinese()) return song->MusicNameEx_CN;
-        return song->NameExpand.empty() ? song->RoleName : song->NameExpand;
+        return MusicClassifyMgr::displayName(*song);
     }
     std::string title = GameHelper::getLevelName(levelId);
     std::transform(title.begin(), title.end(), title.begin(),

@@ -3,6 +3,7 @@
 #include "core/platform/JavaBridge.h"
 #include "core/services/UmengConfigMgr.h"
 #include "core/ui/GameHelper.h"
+#include "engine/base/Log.h"
 #include "engine/base/Singleton.h"
 
 namespace {
@@ -42,7 +43,10 @@ bool AdsMgr::isInterstitialReady() {
 
 bool AdsMgr::isInterstitialReady(const std::string& name) { return AdsBridge::interstitialReady(name); }
 
-void AdsMgr::showInterstitial() {}
+void AdsMgr::showInterstitial() {
+    ++interstitialRequests_;
+    eng::log("AdsMgr: an interstitial is requested; none is shown");
+}
 
 void AdsMgr::showBannner(bool) {}
 

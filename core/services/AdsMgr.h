@@ -29,7 +29,9 @@ public:
     bool isSplashReady(const std::string& name);
     bool isInterstitialReady();
     bool isInterstitialReady(const std::string& name);
+    // Counts the request; nothing is shown.
     void showInterstitial();
+    int getInterstitialRequests() const { return interstitialRequests_; }
     void showBannner(bool show);
     void hiddenBanner();
     bool isVideoReady();  // a video of any network is loaded
@@ -56,4 +58,6 @@ public:
 
 private:
     AdsMgr() = default;
+
+    int interstitialRequests_ = 0;
 };

@@ -188,10 +188,93 @@ TEST_F(HostTest, PrintsTheRunsTotalsWhenTheResultsOpen) {
     EXPECT_GT(stampOf(r.output, "results perfect "), 3) << r.output;
 }
 
+// After the totals, the run's score, grade and gold; at exit, what the save file holds for the
+// level, read again from the file.
+TEST_F(HostTest, PrintsScoreGradeAndGoldAndWhatWasSaved) {
+    HostRun r = run(own() + "--seconds 20 --level 1 --autoplay");
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::smatch totals, reckoned, saved;
+    ASSERT_TRUE(std::regex_search(r.output, totals, std::regex("results perfect ([0-9]+) cool 0 pass 0"))) << r.output;
+    ASSERT_TRUE(std::regex_search(r.output, reckoned,
+                                  std::regex("results score ([0-9]+) grade (SSS|SS|S|A|B|C) gold ([0-9]+) level 1\n")))
+        << r.output;
+    const int perfect = std::stoi(totals[1]);
+    EXPECT_EQ(std::stoi(reckoned[1]), 100 * perfect);
+    EXPECT_EQ(std::stoi(reckoned[3]), 2 * perfect) << "two gold a perfect in the hard model";
+    EXPECT_EQ(stampOf(r.output, "results score"), stampOf(r.output, "results perfect"));
+    ASSERT_TRUE(std::regex_search(r.output, saved, std::regex("saved level 1 best ([0-9]+) complete [0-9]+ perfect ([0-9]+) "
+                                                              "good 0 jump [0-9]+ glide [0-9]+ flight [0-9]+ gold [0-9]+\n")))
+        << r.output;
+    EXPECT_EQ(saved[1], reckoned[1]);
+    EXPECT_EQ(std::stoi(saved[2]), perfect);
+    EXPECT_GT(r.output.find("saved level"), r.output.find("stop after"));
+}
+
+// "on" steps wait for a scene to show (or a results screen to open), the n-th time; a tap may
+// name a node of the running scene.
+TEST_F(HostTest, StepsWaitForTheirSceneAndTapNodesByName) {
+    writeWritable("on.txt",
+                  "on GameStartLayer 0.5 tap root   # the title's touch panel\n"
+                  "on GameMenuScene 0.25 screenshot menu.png\n"
+                  "on GameMenuScene#2 0 tap 1 1\n");
+    HostRun r = run(own() + "--seconds 9 --script '" + writableDir() + "on.txt'");
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NEAR(stampOf(r.output, "tap root"), stampOf(r.output, "scene GameStartLayer") + 0.5, 1e-3) << r.output;
+    EXPECT_NEAR(stampOf(r.output, "scene fade to GameMenuScene"), stampOf(r.output, "tap root") + 0.017, 1e-3);
+    EXPECT_NEAR(stampOf(r.output, "screenshot " + writableDir() + "menu.png"), stampOf(r.output, "scene GameMenuScene") + 0.25,
+                1e-3);
+    EXPECT_NE(r.output.find("not reached: the step on GameMenuScene#2 (script line 3)"), std::string::npos) << r.output;
+
+    writeWritable("missing.txt", "on GameStartLayer 0 tap no_such_node\n");
+    HostRun missing = run(own() + "--seconds 7 --script '" + writableDir() + "missing.txt'");
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_NE(missing.output.find("tap: no node \"no_such_node\" in GameStartLayer"), std::string::npos) << missing.output;
+}
+
+// What `scripts/run` plays with no arguments: the whole loop, for a player who has done both
+// tutorials, with a screenshot of each screen.
+TEST_F(HostTest, PlaysTheWholeLoopOfItsLoopScript) {
+    writeWritable("UserDefault.json", "{\"isTutorial\": true, \"isFinishSOSTutorial\": true}\n");
+    HostRun r = run("--writable '" + writableDir() + "' --seed 1 --autoplay --seconds 60 --script '" BLENVIK_SOURCE_DIR
+                    "/desktop/loop.txt'");
+    ASSERT_EQ(r.code, 0) << r.output;
+    const char* const kScenes[] = {"LaunchScene", "GameHeadphoneLayer", "GameStartLayer", "GameMenuScene",
+                                   "GameSelectRole", "GameLoadingScene", "GameMapsLayer", "results perfect",
+                                   "scene fade to GameMapsLayer", "results perfect", "GameLoadingScene",
+                                   "GameMenuScene", "stop after"};
+    size_t at = 0;
+    for (const char* scene : kScenes) {
+        const size_t found = r.output.find(scene, at);
+        ASSERT_NE(found, std::string::npos) << scene << " after " << at << "\n" << r.output;
+        at = found + 1;
+    }
+    std::smatch first, saved;
+    ASSERT_TRUE(std::regex_search(r.output, first, std::regex("results perfect ([0-9]+) cool ([0-9]+) pass ([0-9]+) miss ([0-9]+) progress ([0-9]+)\n")));
+    const std::string totals = first[0];
+    EXPECT_NE(r.output.find(totals, first.position(0) + 1), std::string::npos) << "the restart plays the same run";
+    ASSERT_TRUE(std::regex_search(r.output, saved, std::regex("saved level 1 best [0-9]+ complete [0-9]+ perfect ([0-9]+) ")));
+    EXPECT_EQ(std::stoi(saved[1]), 2 * std::stoi(first[1])) << "both runs counted";
+    for (const char* shot : {"01-launch.png", "05-role-selection.png", "08-results.png", "11-menu-again.png"}) {
+        EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist(writableDir() + shot)) << shot;
+    }
+}
+
+// A chart run of the sample song's second chart under autoplay reaches its results once.
+TEST_F(HostTest, PrintsAChartRunsTotalsWhenItsResultsOpen) {
+    HostRun r = run(own() + "--seconds 40 --song 1 --variant 2 --autoplay");
+    ASSERT_EQ(r.code, 0) << r.output;
+    const std::regex totals("results perfect [1-9][0-9]* cool 0 pass 0 miss 0 progress [0-9]+\\n");
+    EXPECT_EQ(std::distance(std::sregex_iterator(r.output.begin(), r.output.end(), totals), std::sregex_iterator()), 1)
+        << r.output;
+    EXPECT_GT(stampOf(r.output, "results perfect "), stampOf(r.output, "scene GameMapsLayer2")) << r.output;
+}
+
 TEST_F(HostTest, BadUsageAndUnreachedGoalsFail) {
     writeWritable("bad.txt", "at 1 tap 5 5\nat two tap 1 1\n");
     writeWritable("inf.txt", "at inf tap 5 5\n");
     writeWritable("far.txt", "at 1 tap 1e99 5\n");
+    writeWritable("count.txt", "on results#0 1 tap 5 5\n");
+    writeWritable("infname.txt", "at 1 tap inf 5\n");
     writeWritable("late.txt", "at 0.2 tap 5 5\nat 3 screenshot late.png\n");
     eng::FileUtils::getInstance()->createDirectory(writableDir() + "empty");
     writeWritable("sceneonly/res/scene/Only.csb", "{}");
@@ -218,6 +301,8 @@ TEST_F(HostTest, BadUsageAndUnreachedGoalsFail) {
         {"--screenshot inf:a.png", 2, "the time \"inf\" is not finite"},
         {"--script '" + writableDir() + "inf.txt'", 2, "line 1: expected \"at <seconds> <step>\": the time \"inf\" is not finite"},
         {"--script '" + writableDir() + "far.txt'", 2, "line 1: tap needs x and y: \"1e99\" is not finite"},
+        {"--script '" + writableDir() + "count.txt'", 2, "line 1: expected \"on <event>[#n] <seconds> <step>\": \"results#0\": the count"},
+        {"--script '" + writableDir() + "infname.txt'", 2, "line 1: tap needs x and y: \"inf\" is not finite"},
         {"--assets '" + writableDir() + "missing'", 2, "--assets \"" + writableDir() + "missing/\": no such folder"},
         {"--assets '" + writableDir() + "empty'", 2, "no \"texts.csv\" (csv/texts.csv) and no scene files"},
         {"--assets '" + writableDir() + "empty' --assets '" + writableDir() + "missing'", 2, "no such folder"},

@@ -114,11 +114,11 @@ TEST_F(GameMenuSceneDialogsTest, TheTicketDialogPricesTheMissingTicketsAndPaysOr
         bool shortageBox;
     } rows[] = {
         {"1 ticket, paid", 1, 10, "btn_unlock", "1 / 3",
-         "Do you want to spend 4 diamonds to get the 2 tickets for the world level?", "Unlock for 4", 4, 6, false},
+         "Do you want to spend 4 diamonds to get the 2 tickets for the world level?", "Unlock 4", 4, 6, false},
         {"0 tickets and 5 diamonds: too few", 0, 5, "btn_unlock", "0 / 3",
-         "Do you want to spend 6 diamonds to get the 3 tickets for the world level?", "Unlock for 6", 0, 5, true},
+         "Do you want to spend 6 diamonds to get the 3 tickets for the world level?", "Unlock 6", 0, 5, true},
         {"2 tickets, closed", 2, 0, "btn_back", "2 / 3",
-         "Do you want to spend 2 diamonds to get the 1 tickets for the world level?", "Unlock for 2", 2, 0, false},
+         "Do you want to spend 2 diamonds to get the 1 tickets for the world level?", "Unlock 2", 2, 0, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -237,7 +237,7 @@ TEST_F(GameMenuSceneDialogsTest, TheUnlockDialogPricesTheMissingFragments) {
     EXPECT_EQ(text(dialog(), "t_Title"), "3 level fragments missing");
     EXPECT_EQ(text(dialog(), "t_quantity"), "2 / 5");
     EXPECT_EQ(text(dialog(), "t_Content"), "You need 3 more fragments. Spend 30 diamonds to get them?");
-    EXPECT_EQ(title(dialog(), "btn_unlock"), "Unlock for 30");
+    EXPECT_EQ(title(dialog(), "btn_unlock"), "Unlock 30");
     EXPECT_EQ(title(dialog(), "btn_free"), "Try the lottery");
     step(15);
     tapIn(dialog(), "btn_unlock");

@@ -61,6 +61,15 @@ protected:
         runScene(scene);
     }
 
+    // A tap every `every` beats after the lead note, to `last`.
+    void startEvenTaps(int every, int last) {
+        std::string entries = R"({"beat":[0,0,1]})";
+        for (int beat = every; beat <= last; beat += every) {
+            entries += R"(,{"beat":[)" + std::to_string(beat) + ",0,1]}";
+        }
+        start(entries);
+    }
+
     // Frames run since the layer was handed over.
     uint64_t frame() const { return eng::Director::getInstance()->getTotalFrames(); }
     int runFrames() const { return static_cast<int>(frame() - entered); }

@@ -322,4 +322,18 @@ void Harness::scroll(const eng::Vec2& point, float scrollY, float scrollX) {
     event->release();
 }
 
+// ---- The launched app
+
+void AppHarness::TearDown() {
+    delete app;
+    app = nullptr;
+    Harness::TearDown();
+}
+
+void AppHarness::launch() {
+    app = blenvikNativeInit();
+    app->initGLContextAttrs();
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+}
+
 }  // namespace testing_support

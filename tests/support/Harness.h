@@ -22,6 +22,8 @@
 #include "tests/support/ProcessState.h"
 #include "tests/support/ScriptedJava.h"
 
+class AppDelegate;
+
 namespace testing_support {
 
 class Harness : public ::testing::Test {
@@ -132,6 +134,16 @@ protected:
     }
 
     eng::Scene* scene = nullptr;  // non-owning: the running scene
+};
+
+// A harness whose test launches the app as the Android side does: the application object made
+// by the native start-up entry, its launch run; the object is deleted after the test.
+class AppHarness : public Harness {
+protected:
+    void TearDown() override;
+    void launch();
+
+    AppDelegate* app = nullptr;
 };
 
 }  // namespace testing_support

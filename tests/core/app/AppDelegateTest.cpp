@@ -45,19 +45,8 @@ int audioCalls(const std::string& op) {
     return n;
 }
 
-class AppDelegateTest : public Harness {
+class AppDelegateTest : public testing_support::AppHarness {
 protected:
-    void TearDown() override {
-        delete app;
-        Harness::TearDown();
-    }
-
-    void launch() {
-        app = blenvikNativeInit();
-        app->initGLContextAttrs();
-        ASSERT_TRUE(app->applicationDidFinishLaunching());
-    }
-
     // A song-level run: scene 126 holding a play layer 125, the tutorial level unless
     // "isTutorial" is stored true.
     GameMapsLayer* runSongLevel() {
@@ -66,8 +55,6 @@ protected:
         runScene(scene);
         return dynamic_cast<GameMapsLayer*>(scene->getChildByTag(125));
     }
-
-    AppDelegate* app = nullptr;
 };
 
 TEST_F(AppDelegateTest, LaunchSetsTheStageAndCountsTheLaunch) {
