@@ -265,6 +265,10 @@ private:
                  << std::endl;
             out_ << stamp() << "results score " << results->getScore() << " grade " << gradeName(results->getGradeFrame())
                  << " gold " << results->getRunGold() << " level " << results->getLevelId() << std::endl;
+            const UserData* user = UserData::getInstance();
+            if (user->playMode == 2) {
+                out_ << stamp() << "results song " << user->librarySongId << " chart " << user->chartVariant << std::endl;
+            }
             if (std::find(levels_.begin(), levels_.end(), results->getLevelId()) == levels_.end()) {
                 levels_.push_back(results->getLevelId());
             }

@@ -160,6 +160,7 @@ void LovedUI::initConcessionsInfo() {
         arrow->setAnchorPoint(eng::Vec2(1, 0.5f));
         arrow->setPosition(eng::Vec2(kArrowX, kRowHeight / 2));
         arrow->setTag(kArrowTag);
+        arrow->setName("b_arrow");  // names let a script tap them
         arrow->setUserObject(eng::Integer::create(musicId));
         arrow->addTouchEventListener(callback);
         row->addChild(arrow);
@@ -238,6 +239,7 @@ void LovedUI::showDifficultyChoice() {
         button->setCascadeColorEnabled(false);
         button->setColor(d.color);
         button->setTag(kDifficultyTag);
+        button->setName(formatString("b_difficulty_%d", d.number));
         button->setUserObject(eng::Integer::create(d.number));
         button->setPosition(eng::Vec2(at.x + d.dx, at.y));
         button->addTouchEventListener([this](eng::Ref* sender, TouchType type) { buttonCallBack(sender, type); });

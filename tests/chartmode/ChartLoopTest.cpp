@@ -1,6 +1,6 @@
 // Chart runs from the main menu: from the loved-songs list to the results screen, a restart and
-// home; from the world level's start to the results' favourite offer. Role selection stands in
-// still: once it shows, the test starts the loading scene as its start button will.
+// home; from the world level's start to the results' favourite offer, each through role
+// selection's start and the loading scene.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -59,6 +59,13 @@ protected:
         return scene ? dynamic_cast<GameOverUI*>(scene->getChildByTag(kGameOverUITag)) : nullptr;
     }
     void tapNamed(eng::Node* root, const char* name) { tap(GameHelper::getChild(root, name)); }
+    // The start button: its press, the scene's "start" animation, then the loading scene.
+    void startFromRoleSelection() {
+        GameSelectRole* select = runningLayer<GameSelectRole>();
+        ASSERT_NE(select, nullptr);
+        tapNamed(select, "startLayout");
+        ASSERT_TRUE(advanceUntil([&] { return runningLayer<GameLoadingScene>() != nullptr; }, 2));
+    }
 
     UserData* data = nullptr;
 };
@@ -89,9 +96,9 @@ TEST_F(ChartLoopTest, FromTheLovedListToTheResultsARestartAndHome) {
     EXPECT_EQ(data->chartVariant, 2);
     EXPECT_EQ(data->playMode, 2);
 
-    // Role selection's start, and autoplay on (the menu switched it off).
+    // Autoplay on (the menu switched it off), then role selection's start.
     data->setIsTest(true);
-    eng::Director::getInstance()->replaceScene(GameLoadingScene::createScene(false, false));
+    startFromRoleSelection();
     ASSERT_TRUE(advanceUntil([&] { return chartLayer() != nullptr; }, 10));
     GameMapsLayer2* run = chartLayer();
     EXPECT_FALSE(run->level().mapBuckets.empty());
@@ -154,7 +161,7 @@ TEST_F(ChartLoopTest, FromTheWorldLevelToTheFavouriteOfferThatLovesTheSong) {
     EXPECT_EQ(data->librarySongId, -1) << "a random song";
 
     data->setIsTest(true);
-    eng::Director::getInstance()->replaceScene(GameLoadingScene::createScene(false, false));
+    startFromRoleSelection();
     ASSERT_TRUE(advanceUntil([&] { return chartLayer() != nullptr; }, 10));
     const int song = data->librarySongId;
     EXPECT_TRUE(song == 1 || song == 2) << song;

@@ -259,6 +259,31 @@ TEST_F(HostTest, PlaysTheWholeLoopOfItsLoopScript) {
     }
 }
 
+// `desktop/chart-loved.txt`: a chart run chosen from the loved-songs list, with its song and
+// chart named at the results, restarted with the same totals, and both runs saved under level 7.
+TEST_F(HostTest, PlaysAChartRunFromTheLovedSongsList) {
+    writeWritable("UserDefault.json", "{\"isTutorial\": true, \"isFinishSOSTutorial\": true, \"LOVE_DIS\": \"1\"}\n");
+    HostRun r = run("--writable '" + writableDir() + "' --seed 1 --autoplay --seconds 100 --script '" BLENVIK_SOURCE_DIR
+                    "/desktop/chart-loved.txt'");
+    ASSERT_EQ(r.code, 0) << r.output;
+    const char* const kSteps[] = {"scene GameMenuScene", "tap b_loved", "tap b_arrow", "tap b_difficulty_2",
+                                  "scene GameSelectRole", "scene GameLoadingScene", "scene GameMapsLayer2",
+                                  "results song 1 chart 2", "scene fade to GameMapsLayer2", "results song 1 chart 2",
+                                  "scene GameLoadingScene", "scene GameMenuScene", "stop after"};
+    size_t at = 0;
+    for (const char* step : kSteps) {
+        const size_t found = r.output.find(step, at);
+        ASSERT_NE(found, std::string::npos) << step << " after " << at << "\n" << r.output;
+        at = found + 1;
+    }
+    std::smatch first, saved;
+    ASSERT_TRUE(std::regex_search(r.output, first, std::regex("results perfect ([0-9]+) cool [0-9]+ pass [0-9]+ miss [0-9]+ progress [0-9]+\n")));
+    EXPECT_NE(r.output.find(first.str(0), first.position(0) + 1), std::string::npos) << "the restart plays the same run";
+    ASSERT_TRUE(std::regex_search(r.output, saved, std::regex("saved level 7 best [0-9]+ complete 2 perfect ([0-9]+) ")))
+        << r.output;
+    EXPECT_EQ(std::stoi(saved[1]), 2 * std::stoi(first[1])) << "both runs counted under level 7";
+}
+
 // A chart run of the sample song's second chart under autoplay reaches its results once.
 TEST_F(HostTest, PrintsAChartRunsTotalsWhenItsResultsOpen) {
     HostRun r = run(own() + "--seconds 40 --song 1 --variant 2 --autoplay");
