@@ -225,4 +225,11 @@ private:
     eng::Node* normalMark = nullptr;
     eng::Node* hardMark = nullptr;
     eng::Vec2 touchStart;
+    // The level of the dialog whose free run a started video is for (GameMenuSceneRewards.cpp).
+    int freeRunLevelId = 0;
+    // The dialogs' free-run action and their close button (GameMenuSceneRewards.cpp).
+    void startFreeRunVideo(int level);
+    void closeUnlockDialog();
+    // The dialogs' and the gift's tests stand in for the menu's buttons and set-up.
+    friend class GameMenuSceneDialogsTest;
 };
