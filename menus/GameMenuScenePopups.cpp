@@ -10,6 +10,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "menus/GameMenuScene.h"
+#include "menus/GameSelectRole.h"
 #include "social/FollowWechatGiftUI.h"
 #include "social/GameMarketinPop.h"
 #include "social/RateUI.h"
@@ -36,6 +37,10 @@ void GameMenuScene::updateConcessionsInfo() {
     GameHelper::randConcessionsInfo();
     for (int id : GameHelper::getLevelIdSort()) {
         if (!user->getLevelIsUnlock(id)) user->setMusicIsCanFreeRun(id, true);
+    }
+    // The roles' flags are stored beside the levels', so a new day renews them too.
+    for (int id = GameSelectRole::kFirstRole; id <= GameSelectRole::kLastRole; ++id) {
+        if (!user->getRoleIsUnlock(id)) user->setRoleIsCanFreeRun(id, true);
     }
 }
 

@@ -585,9 +585,12 @@ TEST_F(MenuTest, TheDailyResetsAndTheOnePopupOfEachMenu) {
         stored.coins = {1};
         stored.discount = "stored";
         user->setConcessionsGoodsInfo(stored);
+        user->setRoleIsUnlock(false, 5, false, false);
+        user->setRoleIsCanFreeRun(5, false);  // its free run used
         eng::Clock::setFixed(kStartTime + c.now);
         ASSERT_TRUE(openAndChain());
         EXPECT_EQ(user->getFreeGiftTimes(), c.creationReset ? 3 : 0);
+        EXPECT_EQ(user->getRoleIsCanFreeRun(5), c.creationReset) << "a locked role's free run comes back each day";
         const ConcessionsInfo pack = user->getConcessionsGoodsInfo();
         EXPECT_EQ(pack.discount != "stored", c.creationReset) << "a new pack";
         if (c.creationReset) {

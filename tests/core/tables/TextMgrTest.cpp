@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+#include <string>
+
 #include "core/data/FormatString.h"
 #include "core/tables/TextMgr.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/FileUtils.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -53,6 +58,19 @@ TEST_F(TextMgrTest, SampleTableHoldsTheCoreTexts) {
     }
     // The reward toasts format the amount into this text.
     EXPECT_EQ(formatString(TextMgr::VALUE("TID_GOLD"), 800), "+800 gold");
+}
+
+// The first row of an id wins, so a second row (each screen appends its own) would be dead text.
+TEST_F(TextMgrTest, SampleTableHoldsEachIdOnce) {
+    const std::string table = eng::FileUtils::getInstance()->getStringFromFile("csv/texts.csv");
+    ASSERT_FALSE(table.empty());
+    std::set<std::string> ids;
+    std::istringstream rows(table);
+    for (std::string row; std::getline(rows, row);) {
+        const std::string id = row.substr(0, row.find(','));
+        if (id.empty()) continue;
+        EXPECT_TRUE(ids.insert(id).second) << id << " stands twice";
+    }
 }
 
 }  // namespace
