@@ -242,11 +242,14 @@ TEST_F(GameSettingLayerTest, ADoubleTapOpensOneDialogAndACloseDuringTheWaitCance
     NotificationRecorder posted({kNotificationBackMenu});
     tap(widget("AboutBT"));
     step(10);
+    layer->retain();  // the close removes the panel; kept alive to look at what it holds
     layer->buttonAction(closeButton());
     step(kWaitFrames);
     EXPECT_EQ(childrenOf<GameAboutLayer>(), 0);
     EXPECT_FALSE(onScene());
     EXPECT_EQ(posted.count(kNotificationBackMenu), 2);
+    layer->release();
+    layer = nullptr;
 }
 
 TEST_F(GameSettingLayerTest, TheShareCardIsCapturedSharedAndRemovedOnce) {
