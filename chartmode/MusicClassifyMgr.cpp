@@ -6,10 +6,10 @@
 #include "core/data/Csv.h"
 #include "core/data/EncryptUtil.h"
 #include "core/data/TableRows.h"
+#include "core/ui/GameHelper.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/Singleton.h"
-#include "engine/platform/Device.h"
 #include "engine/platform/UserDefault.h"
 
 namespace {
@@ -155,7 +155,7 @@ std::string MusicClassifyMgr::getNameExpand(const std::string& text) {
 }
 
 std::string MusicClassifyMgr::displayName(const MusicClassifyMgrInfo& info) {
-    if (eng::Device::getCurrentLanguage() == eng::LanguageType::Chinese) return info.MusicNameEx_CN;
+    if (GameHelper::isChinese()) return info.MusicNameEx_CN;
     return info.NameExpand.empty() ? info.RoleName : info.NameExpand;
 }
 

@@ -27,7 +27,8 @@ struct Script {
     std::vector<ScriptStep> steps;
 };
 
-// The "at" steps by time (steps of one time keep their order), then the "on" steps in order.
+// Sorts the "at" steps by their seconds, keeping the file order within one second, then the
+// "on" steps in file order.
 void sortSteps(std::vector<ScriptStep>& steps);
 
 // Reads script text; false with `error` ("line 3: ...") on the first bad line.

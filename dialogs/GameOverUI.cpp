@@ -37,7 +37,6 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/nodes/Transition.h"
 #include "engine/spine/SkeletonAnimation.h"
-#include "engine/platform/Device.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scenefile/ActionTimeline.h"
@@ -47,7 +46,6 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "run/GameLoadingScene.h"
-#include "social/FollowPopup.h"
 
 namespace {
 
@@ -61,7 +59,6 @@ constexpr int kShareReward = 200;
 constexpr const char* kFont = "res/fonts/font3.ttf";
 constexpr const char* kNewRecordSound = "effect/New_Record.mp3";
 
-bool chinese() { return eng::Device::getCurrentLanguage() == eng::LanguageType::Chinese; }
 
 // The panel's image, found under its parent; the tasks panel has none.
 const char* panelImage(int tag) {
@@ -348,7 +345,7 @@ void GameOverUI::setText() {
     if (eng::Node* badge = child("over_new_record")) badge->setVisible(false);
     if (auto* share = dynamic_cast<eng::ui::Text*>(child("t_share"))) {
         share->setString(TextMgr::VALUE("TID_SHARE_REWARDS"));
-        if (!chinese()) {
+        if (!GameHelper::isChinese()) {
             share->setFontName(kFont);
             share->setFontSize(12);
         }
@@ -571,7 +568,7 @@ void GameOverUI::showTaskMessages(const std::vector<LitleTaskObj>& messages) {
     eng::Node* panel = child("over_tasks_advertising");
     auto* text = dynamic_cast<eng::ui::Text*>(child("t_ads_and_tasks"));
     if (!panel || !text) return;
-    if (!chinese()) text->setFontName(kFont);
+    if (!GameHelper::isChinese()) text->setFontName(kFont);
     const std::string finished = TextMgr::VALUE("TID_DAILYTASK_FINISH");
     text->setString(messages.front().text + finished);
     eng::Sprite* icon = eng::Sprite::createWithSpriteFrameName(messages.front().icon);
@@ -623,7 +620,7 @@ void GameOverUI::addClipAdsSprite(eng::Node* icon) {
 
 void GameOverUI::showTovaskAds() {
     if (auto* text = dynamic_cast<eng::ui::Text*>(child("t_ads_and_tasks"))) {
-        text->setString(chinese() ? build_settings::kPromotionLineCn : build_settings::kPromotionLineEn);
+        text->setString(GameHelper::isChinese() ? build_settings::kPromotionLineCn : build_settings::kPromotionLineEn);
     }
 }
 
@@ -673,7 +670,7 @@ void GameOverUI::buttonCallBack(eng::Ref* sender, eng::ui::Widget::TouchEventTyp
             if (hasFinishedTasks) {
                 if (DailyTasksUI* tasks = DailyTasksUI::create()) addChild(tasks, kPopupZ);
             } else {
-                __Platform::openUrl(chinese() ? build_settings::kDeveloperPageUrlCn : build_settings::kDeveloperPageUrl);
+                __Platform::openUrl(GameHelper::isChinese() ? build_settings::kDeveloperPageUrlCn : build_settings::kDeveloperPageUrl);
             }
             break;
         case kTagCommunity:
@@ -701,13 +698,7 @@ void GameOverUI::actionCallback(eng::Frame* frame) {
             break;
         }
         case kTagShare: doShare(); break;
-        case kTagCommunity:
-            if (chinese()) {
-                if (FollowPopup* popup = FollowPopup::create()) addChild(popup, kPopupZ);
-            } else {
-                __Platform::openUrl(build_settings::kCommunityPageUrl);
-            }
-            break;
+        case kTagCommunity: run_screen::openCommunity(this, build_settings::kCommunityPageUrl); break;
         default: break;
     }
 }
@@ -796,7 +787,7 @@ void GameOverUI::showFreeGameTips(int mode) {
     }
     if (no) no->setTitleText(TextMgr::VALUE("TID_MESSAGE_CANCEL_BUY"));
     if (mode == 1) {
-        const bool cn = chinese();
+        const bool cn = GameHelper::isChinese();
         if (tips) {
             tips->setString(cn ? "喜欢这个关卡吗？喜欢就收藏它吧~\n收藏后在首页收藏列表可随时玩哦~"
                                : "Want to add this level to your favorites?\n You can play in the favorites list.");
@@ -850,7 +841,7 @@ void GameOverUI::loveVideoCompleted() {
     for (const char* name : {"redPackage_9", "redPackage_9_0", "redPackage_9_0_0"}) {
         if (eng::Node* node = find(name)) node->setVisible(false);
     }
-    const bool cn = chinese();
+    const bool cn = GameHelper::isChinese();
     if (auto* text = dynamic_cast<eng::ui::Text*>(find("redPackageText"))) {
         text->setString(cn ? "该关卡已收藏\n您可以到游戏首页[关卡收藏]中随时游玩."
                            : "This level has been favorited.\nYou can play it anytime in the favorite list.");

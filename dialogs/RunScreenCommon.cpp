@@ -15,11 +15,11 @@
 #include "dialogs/GamePlayerPet.h"
 #include "engine/base/Log.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/platform/Device.h"
 #include "engine/scenefile/ActionTimeline.h"
 #include "engine/ui/Text.h"
 #include "engine/scene/Director.h"
 #include "engine/spine/SkeletonAnimation.h"
+#include "social/FollowPopup.h"
 
 namespace run_screen {
 
@@ -28,9 +28,9 @@ namespace {
 constexpr int kChartMode = 2;
 constexpr int kPortraitZ = 10;
 constexpr int kQrZ = 100;
+constexpr int kPopupZ = 100;
 constexpr float kQrHeight = 142;
 
-bool chinese() { return eng::Device::getCurrentLanguage() == eng::LanguageType::Chinese; }
 
 }  // namespace
 
@@ -66,6 +66,14 @@ void playPress(eng::Node* sceneNode, const char* frameName, const char* iconName
     if (eng::Node* icon = GameHelper::getChild(sceneNode, iconName)) GameHelper::runButtonAction(icon, iconFile);
 }
 
+void openCommunity(eng::Node* screen, const char* pageUrl) {
+    if (!GameHelper::isChinese()) {
+        __Platform::openUrl(pageUrl);
+        return;
+    }
+    if (FollowPopup* popup = FollowPopup::create()) screen->addChild(popup, kPopupZ);
+}
+
 bool isEvent(eng::Frame* frame, const char* name) {
     auto* event = dynamic_cast<eng::EventFrame*>(frame);
     return event && event->getEvent() == name;
@@ -91,7 +99,7 @@ void showTitle(eng::Node* sceneNode, const std::string& title) {
     auto* cover = dynamic_cast<eng::ui::Text*>(sceneNode ? GameHelper::getChild(sceneNode, "t_cover") : nullptr);
     if (!cover) return;
     cover->setString(title);
-    if (chinese()) {
+    if (GameHelper::isChinese()) {
         cover->setFontName("res/fonts/tswd.ttf");
         cover->setFontSize(20);
     } else {
@@ -138,7 +146,7 @@ void shareCapture(BaseUI& capturer, eng::Node* target, std::function<void()> don
     capturer.saveToFile(target, "screenshoot.png", [qr, done](eng::RenderTexture*, const std::string&) {
         const std::string title = TextMgr::VALUE("TID_APP_NAME");
         const std::string text = TextMgr::VALUE("TID_SHARE_DESCRIBE");
-        const bool cn = chinese();
+        const bool cn = GameHelper::isChinese();
         const std::string link =
             formatString(cn ? build_settings::kStorePageUrlCn : build_settings::kStorePageUrl, PackageUtil::packageName());
         if (cn) {

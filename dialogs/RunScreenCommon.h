@@ -25,6 +25,9 @@ void layOutRoots(eng::Node* sceneNode);
 void playPress(eng::Node* sceneNode, const char* frameName, const char* iconName, const char* iconFile,
                std::function<void(eng::Frame*)> onEvent);
 
+// The community panel: on a Chinese device the community popup over `screen`, else `pageUrl`.
+void openCommunity(eng::Node* screen, const char* pageUrl);
+
 // Whether `frame` is the frame event `name`.
 bool isEvent(eng::Frame* frame, const char* name);
 

@@ -26,7 +26,6 @@
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/Transition.h"
-#include "engine/platform/Device.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
@@ -35,7 +34,6 @@
 #include "engine/scenefile/ActionTimeline.h"
 #include "engine/ui/Text.h"
 #include "run/GameLoadingScene.h"
-#include "social/FollowPopup.h"
 #include "social/GameRankLayer.h"
 
 namespace {
@@ -47,7 +45,6 @@ constexpr float kLeaveFade = 1.0f;
 constexpr int kShareReward = 200;
 constexpr const char* kFont = "res/fonts/font3.ttf";
 
-bool chinese() { return eng::Device::getCurrentLanguage() == eng::LanguageType::Chinese; }
 
 eng::Sprite* frameSprite(const char* name) {
     if (eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(name)) return sprite;
@@ -189,7 +186,7 @@ void StopUI::setText() {
     }
     if (auto* share = dynamic_cast<eng::ui::Text*>(child("t_share"))) {
         share->setString(TextMgr::VALUE("TID_SHARE_REWARDS"));
-        if (!chinese()) {
+        if (!GameHelper::isChinese()) {
             share->setFontName(kFont);
             share->setFontSize(12);
         }
@@ -199,7 +196,7 @@ void StopUI::setText() {
 
 void StopUI::showTovaskAds() {
     if (auto* text = dynamic_cast<eng::ui::Text*>(child("t_ads_and_tasks"))) {
-        text->setString(chinese() ? build_settings::kPromotionLineCn : build_settings::kPromotionLineEn);
+        text->setString(GameHelper::isChinese() ? build_settings::kPromotionLineCn : build_settings::kPromotionLineEn);
     }
 }
 
@@ -255,7 +252,7 @@ void StopUI::buttonCallBack(eng::Ref* sender, eng::ui::Widget::TouchEventType ty
             playPress("over_btn_community_frame", "over_btn_community", "res/scene/pree_btn_community.csb");
             break;
         case kTagPromotion:
-            __Platform::openUrl(chinese() ? build_settings::kDeveloperPageUrlCn : build_settings::kDeveloperPageUrl);
+            __Platform::openUrl(GameHelper::isChinese() ? build_settings::kDeveloperPageUrlCn : build_settings::kDeveloperPageUrl);
             break;
         default: break;
     }
@@ -292,13 +289,7 @@ void StopUI::actionCallback(eng::Frame* frame) {
         case kTagRestart: doRestart(); break;
         case kTagShare: doShare(); break;
         case kTagContinue: continueGameCountdown(); break;
-        case kTagCommunity:
-            if (chinese()) {
-                if (FollowPopup* popup = FollowPopup::create()) addChild(popup, kPopupZ);
-            } else {
-                __Platform::openUrl(build_settings::kDeveloperPageUrl);
-            }
-            break;
+        case kTagCommunity: run_screen::openCommunity(this, build_settings::kDeveloperPageUrl); break;
         default: break;
     }
 }

@@ -34,7 +34,6 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/Transition.h"
-#include "engine/platform/Device.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -67,7 +66,6 @@ const char* const kFont3 = "res/fonts/font3.ttf";
 const char* const kExitFont = "res/fonts/tswd.ttf";
 const char* const kUpdateTimeKey = "GameMenuScene.updateTime";
 
-bool chinese() { return eng::Device::getCurrentLanguage() == eng::LanguageType::Chinese; }
 
 template <typename T>
 T* find(eng::Node* root, const std::string& name) {
@@ -256,7 +254,7 @@ void GameMenuScene::loadGameMenuUI() {
     if (auto* des = loved ? find<eng::ui::Text>(loved, "T_des") : nullptr) {
         MusicClassifyMgr* songs = MusicClassifyMgr::getInstance();
         const size_t count = MusicClassifyMgr::getPartitionString(songs->getLoveSongIDs(), ",").size();
-        des->setString(formatString(chinese() ? "关卡收藏(%d)" : "Favorite(%d)", static_cast<int>(count)));
+        des->setString(formatString(GameHelper::isChinese() ? "关卡收藏(%d)" : "Favorite(%d)", static_cast<int>(count)));
     }
 
     for (auto [name, tag] : {std::pair{"btn_Achievement", kTagAchievement}, std::pair{"btn_rank", kTagGpRank}}) {
@@ -334,7 +332,7 @@ void GameMenuScene::loadGameMenuUI() {
             if (!button) continue;
             button->setTag(p.tag);
             button->setTitleText(TextMgr::VALUE(p.title));
-            if (!chinese()) button->setTitleFontName(kFont3);
+            if (!GameHelper::isChinese()) button->setTitleFontName(kFont3);
             button->addTouchEventListener([this](eng::Ref* s, eng::ui::Widget::TouchEventType t) { promotionButtonCallBack(s, t); });
             if (p.tag == kTagVideo) {
                 videoButton = button;
@@ -486,7 +484,7 @@ void GameMenuScene::onFrameEvent(eng::Frame* frame) {
                 break;
             case kTagCommunity:
                 isCanTouch = true;
-                if (chinese()) addMade(this, FollowPopup::create(), GameHelper::kPopupZOrder, kTagOwnBack);
+                if (GameHelper::isChinese()) addMade(this, FollowPopup::create(), GameHelper::kPopupZOrder, kTagOwnBack);
                 else __Platform::openUrl(build_settings::kDeveloperPageUrl);
                 if (eng::Node* dot = GameHelper::getChild(this, "s_tkRedDot")) dot->setVisible(false);
                 UserData::getInstance()->setIsShowCommunityRedDot(false);

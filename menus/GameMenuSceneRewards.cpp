@@ -24,7 +24,6 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/platform/Device.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scenefile/ActionTimeline.h"
@@ -53,7 +52,6 @@ constexpr int kTicketPrice = 2;  // diamonds per missing ticket
 // A weight table that gives no drawable type a share of 0..99 ends the draw after this many.
 constexpr int kMaxDraws = 1000;
 
-bool chinese() { return eng::Device::getCurrentLanguage() == eng::LanguageType::Chinese; }
 
 eng::Size visible() { return eng::Director::getInstance()->getVisibleSize(); }
 
@@ -213,7 +211,7 @@ void GameMenuScene::showWorldLevelUI(int level) {
     // Never a negative count: with enough tickets the price is 0, not a gain.
     const int missing = std::max(0, kWorldLevelTickets - tickets);
     const int price = kTicketPrice * missing;
-    const bool cn = chinese();
+    const bool cn = GameHelper::isChinese();
     setText(dialog, "t_Title", cn ? "缺少入场券" : "Not Enough Tickets");
     setText(dialog, "t_quantity", formatString("%d / %d", tickets, kWorldLevelTickets));
     setText(dialog, "t_Content",
@@ -330,7 +328,7 @@ void GameMenuScene::watchVideoGetGift(eng::Ref* /*sender*/) {
     if (reward->Award_Type == 2) number = GameHelper::getRoleName(reward->Role_ID) + " " + number;
     const char* textId = rewardTextId(reward->Award_Type);
     std::string text = textId ? TextMgr::VALUE(textId) : std::string();
-    if (!chinese() && amount >= 2) text += "s";
+    if (!GameHelper::isChinese() && amount >= 2) text += "s";
     if (root) {
         setText(root, "t_reward_text", text);
         setText(root, "t_reward_number_2", number);

@@ -15,7 +15,6 @@
 #include "engine/base/Log.h"
 #include "engine/input/Event.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/platform/Device.h"
 #include "engine/spine/SkeletonAnimation.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
@@ -133,7 +132,7 @@ void GameSelectRole::updateRoleInfo(eng::Ref* sender) {
 
     if (curRoleIndex == kLastRole) {
         if (fragmentText) {
-            fragmentText->setFontName(eng::Device::getCurrentLanguage() == eng::LanguageType::Chinese ? kChineseFont : kFont);
+            fragmentText->setFontName(GameHelper::isChinese() ? kChineseFont : kFont);
             fragmentText->setString(TextMgr::VALUE("TID_LEVEL_COMING"));
         }
         if (roleNameText) roleNameText->setVisible(false);

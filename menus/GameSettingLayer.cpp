@@ -19,7 +19,6 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/platform/Device.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scenefile/ActionTimeline.h"
@@ -41,7 +40,6 @@ constexpr const char* kStoreUrl = "market://details?id=%s";
 constexpr float kPressedScale = 1.63f;
 constexpr float kRestScale = 0.05f;
 
-bool chinese() { return eng::Device::getCurrentLanguage() == eng::LanguageType::Chinese; }
 
 eng::ui::Widget* widgetIn(eng::Node* root, const char* name) {
     return root ? GameHelper::findWidget<eng::ui::Widget>(root, name, GameSettingLayer::kSceneFile) : nullptr;
@@ -279,7 +277,7 @@ void GameSettingLayer::buttonAction(eng::Node* button) {
         case kTagMore:
             setTouch(isCanTouch, false, true, kSwitchLock);
             runAction(eng::Sequence::create(eng::DelayTime::create(kSwitchLock), eng::CallFunc::create([] {
-                __Platform::openUrl(chinese() ? build_settings::kDeveloperPageUrlCn : build_settings::kDeveloperPageUrl);
+                __Platform::openUrl(GameHelper::isChinese() ? build_settings::kDeveloperPageUrlCn : build_settings::kDeveloperPageUrl);
             })));
             break;
         case kTagAbout:
@@ -355,7 +353,7 @@ void GameSettingLayer::doShare() {
     card->setContentSize(visibleSize);
     eng::ui::Helper::doLayout(card);
     addChild(card, kShareZOrder);
-    const bool cn = chinese();
+    const bool cn = GameHelper::isChinese();
     if (auto* title = dynamic_cast<eng::Sprite*>(GameHelper::getChild(card, "shareTitle")); title && !cn) {
         title->setTexture("bg/share_en.png");
     }

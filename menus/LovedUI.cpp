@@ -16,7 +16,6 @@
 #include "engine/base/Ref.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/Transition.h"
-#include "engine/platform/Device.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/ui/Button.h"
@@ -41,8 +40,7 @@ constexpr float kArrowX = 498;
 constexpr float kDifficultySpacing = 188;
 constexpr float kFadeSeconds = 1.0f;
 
-bool chinese() { return eng::Device::getCurrentLanguage() == eng::LanguageType::Chinese; }
-const char* pick(const char* cn, const char* other) { return chinese() ? cn : other; }
+const char* pick(const char* cn, const char* other) { return GameHelper::isChinese() ? cn : other; }
 
 // The id a row, an arrow or a difficulty carries; -1 when it carries none.
 int carriedId(const eng::Node* node) {

@@ -9,7 +9,6 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/platform/Device.h"
 #include "engine/scenefile/ActionTimeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -22,7 +21,7 @@ namespace {
 constexpr const char* kScreen = "GameGeneralPop";
 
 const char* tipFont() {
-    return eng::Device::getCurrentLanguage() == eng::LanguageType::Chinese ? "res/fonts/tswd.ttf"
+    return GameHelper::isChinese() ? "res/fonts/tswd.ttf"
                                                                            : "res/fonts/font3.ttf";
 }
 

@@ -132,6 +132,9 @@ public:
     // The pet of role `roleId` (1..10); the first entry (with a log line) when out of range.
     static int getRolePetId(int roleId);
 
+    // Whether the device's language is Chinese: the screens pick their texts and fonts by it.
+    static bool isChinese();
+
     static std::string getMusicName(int n);
     static std::string getCdFileName(int n);
     static std::string getModelString(int mode);

@@ -26,7 +26,6 @@ constexpr int kGirlTag = 12;
 
 constexpr const char* kCellScreen = "carousel cell";
 
-bool chinese() { return eng::Device::getCurrentLanguage() == eng::LanguageType::Chinese; }
 
 }  // namespace
 
@@ -102,8 +101,8 @@ void GameHelper::setCdSpriteFram(int cell, eng::ui::Layout* cellLayout, int curr
     if (level == kWorldLevel) {
         cover->setTexture(formatString("res/common/wd_cover%d.png", UserData::getInstance()->worldCoverIndex));
         degree->setVisible(false);
-        if (!chinese()) completion->setFontName("res/fonts/font3.ttf");
-        completion->setString(chinese() ? "100+预备关卡" : "100+ Prep Levels");
+        if (!GameHelper::isChinese()) completion->setFontName("res/fonts/font3.ttf");
+        completion->setString(GameHelper::isChinese() ? "100+预备关卡" : "100+ Prep Levels");
         completion->setPositionX(labelWidth * 0.5f + 10);
 
         eng::Label* title = eng::Label::createWithTTF("WORLD LEVEL", "res/fonts/font3.ttf", 50);
@@ -112,9 +111,9 @@ void GameHelper::setCdSpriteFram(int cell, eng::ui::Layout* cellLayout, int curr
         title->enableOutline(eng::Color4B::BLACK, 2);
         cover->addChild(title, 0, kCoverWorldTitleTag);
 
-        eng::Label* subtitle = chinese() ? eng::Label::createWithTTF("精选随机关卡", "res/fonts/tswd.ttf", 26)
+        eng::Label* subtitle = GameHelper::isChinese() ? eng::Label::createWithTTF("精选随机关卡", "res/fonts/tswd.ttf", 26)
                                          : eng::Label::createWithTTF("SELECTED RANDOM", "res/fonts/font3.ttf", 26);
-        if (chinese()) subtitle->enableBold();
+        if (GameHelper::isChinese()) subtitle->enableBold();
         subtitle->setAnchorPoint({0, 0.5f});
         subtitle->setPosition({20, 96});
         subtitle->enableOutline(eng::Color4B::BLACK, 1);
@@ -181,3 +180,5 @@ bool GameHelper::isReachTime(long span, std::string key) {
 long GameHelper::getUserStartingUpTime() {
     return static_cast<long>(eng::Clock::seconds() - __Platform::getHandsetStartingUpRunTime());
 }
+
+bool GameHelper::isChinese() { return eng::Device::getCurrentLanguage() == eng::LanguageType::Chinese; }
