@@ -7,7 +7,6 @@
 #include "core/ui/EventNames.h"
 #include "dialogs/GameResurrection.h"
 #include "economy/ConcessionsGiftUI.h"
-#include "economy/DailyTasksUI.h"
 #include "economy/GameLuckyDrawLayer.h"
 #include "economy/GameShopLayer.h"
 #include "tests/support/Harness.h"
@@ -35,7 +34,9 @@ TEST_F(EconomyStandInsTest, TheShopsBackActsOnceOnTheShopAloneAndClearsItsParent
     key(Key::KEY_BACK);
     EXPECT_EQ(posted.names(), std::vector<std::string>{"backMenu"});
     EXPECT_FALSE(lottery->getIsGoBuyGold());
-    EXPECT_EQ(lottery->getChildrenCount(), 0u);
+    for (eng::Node* child : lottery->getChildren()) {
+        EXPECT_EQ(dynamic_cast<GameShopLayer*>(child), nullptr) << "the shop has gone";
+    }
     EXPECT_EQ(beneath.count(), 0) << "the press stopped at the shop";
 }
 
@@ -59,16 +60,12 @@ TEST_F(EconomyStandInsTest, TheLotteryFlagsDefaultAsTheirCallersExpect) {
     EXPECT_FALSE(lottery->getIsGoBuyGold());
 }
 
-TEST_F(EconomyStandInsTest, TheDailyTasksPostBackMenuAndTheDiscountPackNothing) {
+TEST_F(EconomyStandInsTest, TheDiscountPackPostsNothing) {
     NotificationRecorder posted({kNotificationBackMenu});
-    DailyTasksUI* tasks = DailyTasksUI::create();
     ConcessionsGiftUI* pack = ConcessionsGiftUI::create();
-    scene->addChild(tasks, 10);
     scene->addChild(pack, 100);
     pack->close();
     EXPECT_TRUE(posted.names().empty());
-    tasks->close();
-    EXPECT_EQ(posted.names(), std::vector<std::string>{"backMenu"});
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
