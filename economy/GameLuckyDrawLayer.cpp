@@ -37,7 +37,6 @@ namespace {
 
 constexpr const char* kScreen = "GameLuckyDrawLayer";
 constexpr const char* kUpdateTimeKey = "GameLuckyDrawLayer.updateTime";
-constexpr const char* kReopenKey = "GameLuckyDrawLayer.reopen";
 constexpr const char* kColourImage = "res/bg/bg.png";
 constexpr const char* kRaffleSheet = "res/common/raffle_sheet.plist";
 constexpr const char* kEconomySheet = "res/common/economy_sheet.plist";
@@ -335,10 +334,9 @@ bool GameLuckyDrawLayer::setUserMoney(bool gold) {
 }
 
 void GameLuckyDrawLayer::trolleyStart() {
-    // A pending reopen of the video lock must not open the gate in the middle of the draw.
-    unschedule(kReopenKey);
     drawing = true;
     SoundMgr::getInstance()->playEffect("effect/slot.mp3", false);
+    // Set by hand: a pending reopen of the video lock must not open the gate mid-draw.
     isTouchEnable = false;
     setButtonIsTouch(false);
     if (!handleTimeline) {
@@ -358,14 +356,10 @@ bool GameLuckyDrawLayer::videoAvailableNow() const {
 void GameLuckyDrawLayer::tapVideo() {
     if (!canDraw() || !videoAvailableNow()) return;
     GameHelper::playButtonEffect();
-    isTouchEnable = false;
-    scheduleOnce(
-        [this](float) {
-            if (!leaving) isTouchEnable = true;
-        },
-        kVideoLock, kReopenKey);
+    // The gate opens again 1 s after the tap, also when a video starts; a draw or leaving sets
+    // the gate by hand, which cancels that reopening.
+    setTouch(isTouchEnable, false, true, kVideoLock);
     if (AdsMgr::getInstance()->showVideo()) {
-        isTouchEnable = false;
         SoundMgr::getInstance()->pauseAll();
         doNotification();
         // Whole seconds, so that the caption reads 15:00 at once.
@@ -433,7 +427,6 @@ void GameLuckyDrawLayer::leave() {
     leaving = true;
     isTouchEnable = false;
     setButtonIsTouch(false);
-    unschedule(kReopenKey);
     GameHelper::playButtonEffect();
     eng::ActionTimeline* press = GameHelper::runButtonAction(backFrameNode, kBackFrameFile);
     GameHelper::runButtonAction(backNode, kBackFile);

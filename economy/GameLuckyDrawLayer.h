@@ -174,7 +174,7 @@ private:
     int stoppedReels = 0;
     int frameCounter = 0;
     std::array<float, 3> reelSpeeds{{1.0f, 1.0f, 1.0f}};
-    bool isTouchEnable = true;
+    TouchFlag isTouchEnable{true};  // the input gate; a hand-set value cancels the video lock's reopen
     bool isBackMenu = true;
     bool isSweepUp = false;
     bool isGoBuyGold = false;
