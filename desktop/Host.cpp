@@ -20,6 +20,7 @@
 #include "core/ui/GameHelper.h"
 #include "core/ui/SceneTags.h"
 #include "dialogs/GameOverUI.h"
+#include "economy/GameLuckyDrawLayer.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/input/Event.h"
@@ -183,6 +184,7 @@ public:
             if (frame_ == 1) startRun();
             reportScene(director->getRunningScene());
             reportResults(director->getRunningScene());
+            reportLottery(director->getRunningScene());
             if (!options_.untilScene.empty() && lastName_ == options_.untilScene) {
                 reached = true;
                 break;
@@ -275,6 +277,30 @@ private:
             event("results");
         }
         lastResults_ = results;
+    }
+
+    // A lottery draw's prizes once, when its result panel takes its tap, with the currencies
+    // and energy the save then holds.
+    void reportLottery(eng::Scene* scene) {
+        GameLuckyDrawLayer* lottery = nullptr;
+        if (scene) {
+            for (eng::Node* child : scene->getChildren()) {
+                if ((lottery = dynamic_cast<GameLuckyDrawLayer*>(child))) break;
+            }
+        }
+        const bool shown = lottery && lottery->isResultShown();
+        if (shown && !lotteryResultShown_) {
+            out_ << stamp() << "lottery prizes";
+            const auto& prizes = lottery->getRewardsList();
+            for (int slot : lottery->getPrizeSlots()) {
+                if (slot >= 0 && slot < static_cast<int>(prizes.size())) out_ << " " << prizes[slot]->FileName;
+            }
+            UserData* user = UserData::getInstance();
+            out_ << " gold " << user->getUserGoldNumber() << " diamonds " << user->getUserDiamondNumber() << " energy "
+                 << user->getRaffleEnergyNumber() << std::endl;
+            event("lottery");
+        }
+        lotteryResultShown_ = shown;
     }
 
     // "score_value_ss.png" -> "SS".
@@ -427,6 +453,7 @@ private:
     long frame_ = 0;
     std::string lastName_;
     const GameOverUI* lastResults_ = nullptr;  // non-owning: only compared, never used
+    bool lotteryResultShown_ = false;
     eng::Vec2 lastTouch_;
     struct Due {
         long frame;

@@ -116,6 +116,8 @@ public:
     bool getIsReelsRunning() const { return isReelsRunning; }
     int getSweepPosition() const { return sweepPosition; }
     bool isLeaving() const { return leaving; }
+    // The result panel takes its tap: a draw's prizes are shown and paid.
+    bool isResultShown() const;
     const std::vector<eng::ui::ImageView*>& reelCells(RewardContainer reel) const;
     float getReelHeight() const { return reelWindowSize.height; }
 

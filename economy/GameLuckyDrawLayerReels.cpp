@@ -183,6 +183,8 @@ void GameLuckyDrawLayer::onRewardsOver() {
         1.0f, kPanelKey);
 }
 
+bool GameLuckyDrawLayer::isResultShown() const { return rewardsPanel && rewardsPanel->isTouchEnabled(); }
+
 void GameLuckyDrawLayer::rewardsBgTouchCallBack(eng::Ref*, eng::ui::Widget::TouchEventType type) {
     if (type != eng::ui::Widget::TouchEventType::ENDED || leaving) return;
     isTouchEnable = true;

@@ -373,3 +373,34 @@ TEST_F(HostTest, BadUsageAndUnreachedGoalsFail) {
 }
 
 }  // namespace
+
+namespace {
+
+// `desktop/lottery.txt`: the lottery from the main menu, a gold draw after the box's diamond
+// trade, its prizes named and paid, and Back to a new main menu.
+TEST_F(HostTest, PlaysAGoldDrawOfTheLotteryFromTheMenu) {
+    writeWritable("UserDefault.json", "{\"isTutorial\": true, \"isFinishSOSTutorial\": true}\n");
+    HostRun r = run("--writable '" + writableDir() + "' --seed 1 --seconds 35 --script '" BLENVIK_SOURCE_DIR
+                    "/desktop/lottery.txt'");
+    ASSERT_EQ(r.code, 0) << r.output;
+    const char* const kSteps[] = {"scene GameMenuScene", "tap b_lottery", "scene fade to GameLuckyDrawLayer",
+                                  "scene GameLuckyDrawLayer", "tap b_gold", "tap b_define", "tap b_gold",
+                                  "lottery prizes", "tap rewardsBg", "tap button", "scene fade to GameMenuScene",
+                                  "scene GameMenuScene", "stop after"};
+    size_t at = 0;
+    for (const char* step : kSteps) {
+        const size_t found = r.output.find(step, at);
+        ASSERT_NE(found, std::string::npos) << step << " after " << at << "\n" << r.output;
+        at = found + 1;
+    }
+    std::smatch prizes;
+    ASSERT_TRUE(std::regex_search(r.output, prizes, std::regex("lottery prizes( [a-z_]+\\.png){0,3} gold ([0-9]+) diamonds ([0-9]+)")))
+        << r.output;
+    EXPECT_EQ(std::stoi(prizes[3]), 8 - 3) << "3 diamonds traded for the draw's gold";
+    EXPECT_GE(std::stoi(prizes[2]), 888) << "the draw's 1000 gold came from the trade";
+    for (const char* shot : {"lottery-1-machine.png", "lottery-2-prizes.png", "lottery-3-menu-again.png"}) {
+        EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist(writableDir() + shot)) << shot;
+    }
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 
 #include "core/media/SoundMgr.h"
 #include "core/ui/EventNames.h"
+#include "dialogs/CoinFlyUI.h"
 #include "dialogs/MessageBoxUI.h"
 #include "economy/GameShopLayer.h"
 #include "engine/base/Clock.h"
@@ -371,6 +372,32 @@ TEST_F(LotteryMachineTest, AReelWindowUnderTwoPixelsIsRefused) {
     EXPECT_FALSE(button("b_gold")->isTouchEnabled());
     lottery->buttonCallBack(button("b_gold"), eng::ui::Widget::TouchEventType::ENDED);
     EXPECT_EQ(data->getUserGoldNumber(), 5000);
+}
+
+}  // namespace
+}  // namespace testing_support
+
+namespace testing_support {
+namespace {
+
+TEST_F(LotteryMachineTest, AShortPlayerTradesDiamondsInTheBoxThenDraws) {
+    data->setUserGoldNumber(888);
+    data->setUserDiamondNumber(8);
+    openIdle();
+    tap(button("b_gold"));
+    ASSERT_NE(box(), nullptr);
+    step(30);
+    tap(GameHelper::findWidget<eng::ui::Button>(box(), "b_define"));
+    EXPECT_EQ(data->getUserGoldNumber(), 1888);
+    EXPECT_EQ(data->getUserDiamondNumber(), 5);
+    ASSERT_TRUE(advanceUntil([&] { return box() == nullptr && !data->isMessageBoxOpen; }, 2));
+    EXPECT_TRUE(lottery->getIsTouchEnable());
+    EXPECT_TRUE(button("b_gold")->isTouchEnabled());
+    // The counter's coin fly-in takes every touch until its last coin lands.
+    ASSERT_TRUE(advanceUntil([&] { return layerOf<CoinFlyUI>(runningScene()) == nullptr; }, 3));
+    tap(button("b_gold"));
+    EXPECT_EQ(data->getUserGoldNumber(), 888);
+    EXPECT_GE(untilReelsStart(), 0);
 }
 
 }  // namespace
