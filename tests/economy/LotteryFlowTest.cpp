@@ -13,6 +13,7 @@
 #include "engine/scene/Director.h"
 #include "menus/GameMenuScene.h"
 #include "menus/GameSelectRole.h"
+#include "social/TovaskGameEntrance.h"
 #include "tests/economy/LotteryTestSupport.h"
 
 namespace testing_support {
@@ -22,6 +23,12 @@ const eng::Vec2 kMenuLottery = {1046, 70};
 
 class LotteryFlowTest : public LotteryHarness {
 protected:
+    static TovaskGameEntrance* entranceOf(eng::Node* screen) {
+        for (eng::Node* child : screen->getChildren()) {
+            if (auto* found = dynamic_cast<TovaskGameEntrance*>(child)) return found;
+        }
+        return nullptr;
+    }
     // Steps until the running scene's layer is a T (past any fade); null when it never is.
     template <typename T>
     T* until(double seconds) {
@@ -39,6 +46,8 @@ TEST_F(LotteryFlowTest, FromTheMenuAGoldDrawPaysIntoTheSaveAndBackMakesANewMenu)
     GameMenuScene* menu = runningLayer<GameMenuScene>();
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(advanceUntil([&] { return menu->getIsCanTouch() && menu->getIsCanMove(); }, 2));
+    ASSERT_NE(entranceOf(menu), nullptr);
+    EXPECT_EQ(entranceOf(menu)->getRestingPoint(), eng::Vec2(1136 * 0.6f, 640 + 30));
     menu->setName("the first menu");  // a freed menu's address may come back
     tap(kMenuLottery);
     ASSERT_TRUE(advanceUntil([&] { return dynamic_cast<eng::TransitionFade*>(runningScene()) != nullptr; }, 1));
@@ -47,6 +56,11 @@ TEST_F(LotteryFlowTest, FromTheMenuAGoldDrawPaysIntoTheSaveAndBackMakesANewMenu)
     ASSERT_NE(lottery, nullptr);
     EXPECT_NEAR(static_cast<double>(eng::Director::getInstance()->getTotalFrames() - fadeStart), 60, 2) << "a 1 s fade";
     EXPECT_TRUE(lottery->getIsBackMenu());
+    // The machine, like the menu, adds the more-games entrance at its default spot, z 100.
+    const TovaskGameEntrance* entrance = entranceOf(lottery);
+    ASSERT_NE(entrance, nullptr);
+    EXPECT_EQ(entrance->getLocalZOrder(), 100);
+    EXPECT_EQ(entrance->getRestingPoint(), eng::Vec2(1136 * 0.6f, 640 + 30));
 
     ASSERT_TRUE(advanceUntil([&] { return lottery->getIsTouchEnable(); }, 1));
     ASSERT_TRUE(drawToResult());
