@@ -182,8 +182,11 @@ TEST_F(LotteryPrizesTest, SurplusLevelFragmentsBecomeGoldThroughTheBoxOnce) {
     EXPECT_EQ(data->getMusicCollection(3), 0);
     step(20);
     eng::ui::Button* dismiss = GameHelper::findWidget<eng::ui::Button>(converted, "b_back");
-    tap(dismiss);
-    tap(dismiss);
+    ASSERT_NE(dismiss, nullptr);
+    const eng::Size size = dismiss->getContentSize();
+    const eng::Vec2 at = dismiss->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
+    tap(at);
+    tap(at);  // where the box was
     EXPECT_EQ(data->getUserGoldNumber(), 110);
     EXPECT_EQ(box(), nullptr);
 }
