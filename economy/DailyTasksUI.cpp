@@ -10,6 +10,7 @@
 #include "core/tables/TextMgr.h"
 #include "core/ui/EventNames.h"
 #include "core/ui/GameHelper.h"
+#include "core/ui/PayOnce.h"
 #include "economy/DailyTasksMgr.h"
 #include "engine/base/Log.h"
 #include "engine/nodes/Label.h"
@@ -233,9 +234,9 @@ void DailyTasksUI::claim(CurTask* task) {
 void DailyTasksUI::doGetReward(DailyTaskCfg cfg) { grant(cfg); }
 
 void DailyTasksUI::grant(const DailyTaskCfg& cfg) {
-    UserData* data = UserData::getInstance();
-    if (cfg.RewardType == "gold") data->setUserGoldNumber(data->getUserGoldNumber() + cfg.RewardNums);
-    else data->setUserDiamondNumber(data->getUserDiamondNumber() + cfg.RewardNums);
+    PayOnce reward(cfg.RewardType == "gold" ? PayOnce::Currency::Gold : PayOnce::Currency::Diamonds);
+    reward.owe(cfg.RewardNums);
+    reward.pay();
 }
 
 void DailyTasksUI::doBack() {

@@ -12,6 +12,7 @@
 #include "core/services/AdsMgr.h"
 #include "core/services/UmengConfigMgr.h"
 #include "core/tables/TextMgr.h"
+#include "core/ui/AddMade.h"
 #include "core/ui/EventNames.h"
 #include "core/ui/GameHelper.h"
 #include "dialogs/GameResurrection.h"
@@ -83,8 +84,7 @@ bool GameLuckyDrawLayer::init() {
     shownGold = data->getUserGoldNumber();
     shownDiamonds = data->getUserDiamondNumber();
     if (UmengConfigMgr::getInstance()->isADEnabled()) {
-        if (TovaskGameEntrance* entrance = TovaskGameEntrance::create(eng::Vec2(0, 0))) addChild(entrance, kEntranceZ);
-        else eng::log("%s: the more-games entrance could not be made; the lottery opens without it", kScreen);
+        addMade(this, TovaskGameEntrance::create(eng::Vec2(0, 0)), kEntranceZ, -1, kScreen, nullptr);
     }
     // The prize and meter frames come with the texture preload; a lottery reached without it
     // reads them itself.
@@ -328,8 +328,7 @@ bool GameLuckyDrawLayer::setUserMoney(bool gold) {
         }
         box = MessageBoxUI::create(kDiamondsShortMode, row->Expend_Dia, 0, false, false, "");
     }
-    if (box) addChild(box, kBoxZ, kBoxTag);
-    else eng::log("%s: the currency box could not be made; nothing is charged", kScreen);
+    addMade(this, box, kBoxZ, kBoxTag, kScreen, nullptr);  // nothing was charged
     return false;
 }
 

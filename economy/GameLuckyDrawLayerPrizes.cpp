@@ -3,7 +3,9 @@
 #include "core/data/FormatString.h"
 #include "core/save/UserData.h"
 #include "core/tables/TextMgr.h"
+#include "core/ui/AddMade.h"
 #include "core/ui/GameHelper.h"
+#include "core/ui/PayOnce.h"
 #include "dialogs/MessageBoxUI.h"
 #include "economy/GameLuckyDrawLayer.h"
 #include "engine/base/Log.h"
@@ -100,9 +102,9 @@ void GameLuckyDrawLayer::getRewardsByID() {
 }
 
 void GameLuckyDrawLayer::grantCurrency(bool gold, int amount) {
-    UserData* data = UserData::getInstance();
-    if (gold) data->setUserGoldNumber(data->getUserGoldNumber() + amount);
-    else data->setUserDiamondNumber(data->getUserDiamondNumber() + amount);
+    PayOnce prize(gold ? PayOnce::Currency::Gold : PayOnce::Currency::Diamonds);
+    prize.owe(amount);
+    prize.pay();
 }
 
 void GameLuckyDrawLayer::addUserRewardsData(RaffleRewardsInfo* info, int amount) {
@@ -111,12 +113,12 @@ void GameLuckyDrawLayer::addUserRewardsData(RaffleRewardsInfo* info, int amount)
     // Surplus fragments become gold through the converted-fragments box, which credits it when
     // the player dismisses it; without a box the gold is credited here, never lost.
     auto convert = [this](int gold, bool level, const std::string& name) {
-        if (MessageBoxUI* box = MessageBoxUI::create(kConvertMode, gold, 0, level, !level, name)) {
-            addChild(box, kBoxZ, kBoxTag);
-            return;
-        }
-        eng::log("%s: the converted-fragments box could not be made; its %d gold is credited at once", kScreen, gold);
-        grantCurrency(true, gold);
+        addMade(this, MessageBoxUI::create(kConvertMode, gold, 0, level, !level, name), kBoxZ, kBoxTag, kScreen,
+                [gold] {
+                    eng::log("%s: the converted-fragments box could not be made; its %d gold is credited at once",
+                             kScreen, gold);
+                    grantCurrency(true, gold);
+                });
     };
     switch (info->Award_Type) {
         case 1: {
