@@ -45,7 +45,7 @@ TEST_F(LotteryFlowTest, FromTheMenuAGoldDrawPaysIntoTheSaveAndBackMakesANewMenu)
     runScene(GameMenuScene::createScene());
     GameMenuScene* menu = runningLayer<GameMenuScene>();
     ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(advanceUntil([&] { return menu->getIsCanTouch() && menu->getIsCanMove(); }, 2));
+    ASSERT_TRUE(advanceUntil([&] { return menu->getMusicLevelId() != 0 && menu->getIsCanTouch() && menu->getIsCanMove(); }, 2));
     ASSERT_NE(entranceOf(menu), nullptr);
     EXPECT_EQ(entranceOf(menu)->getRestingPoint(), eng::Vec2(1136 * 0.6f, 640 + 30));
     menu->setName("the first menu");  // a freed menu's address may come back
