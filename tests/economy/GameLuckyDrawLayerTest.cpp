@@ -272,7 +272,8 @@ TEST_F(LotteryMachineTest, AVideoCompletedWhileTheBoxsShopIsUpStartsNothing) {
     post(kNotificationVideoCompleted);
     step(120);
     EXPECT_FALSE(lottery->getIsReelsRunning());
-    key(Key::KEY_BACK);  // the shop closes, and only the shop
+    key(Key::KEY_BACK);  // the shop closes at the end of its "out", and only the shop
+    advance(GameShopLayer::kCloseDelay + 1.0 / 60);
     EXPECT_EQ(onLottery<GameShopLayer>(), nullptr);
     EXPECT_FALSE(lottery->getIsGoBuyGold());
     EXPECT_FALSE(lottery->isLeaving());

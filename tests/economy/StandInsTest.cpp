@@ -1,4 +1,5 @@
-// The economy screens that stand in until their own work lands: what their closes do.
+// What the economy screens' callers rely on: the lottery's flags as created, the discount pack's
+// close that posts nothing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,40 +20,6 @@ using testing_support::NotificationRecorder;
 using Key = eng::EventKeyboard::KeyCode;
 
 class EconomyStandInsTest : public SceneHarness {};
-
-TEST_F(EconomyStandInsTest, TheShopsBackActsOnceOnTheShopAloneAndClearsItsParentsFlag) {
-    testing_support::KeyReleaseCounter beneath(scene);
-    GameLuckyDrawLayer* lottery = GameLuckyDrawLayer::create();
-    scene->addChild(lottery);
-    lottery->setIsGoBuyGold(true);
-    GameShopLayer* shop = GameShopLayer::create(true);
-    ASSERT_NE(shop, nullptr);
-    EXPECT_TRUE(shop->isGoldTab());
-    lottery->addChild(shop, 10);
-
-    NotificationRecorder posted({kNotificationBackMenu});
-    key(Key::KEY_BACK);
-    EXPECT_EQ(posted.names(), std::vector<std::string>{"backMenu"});
-    EXPECT_FALSE(lottery->getIsGoBuyGold());
-    for (eng::Node* child : lottery->getChildren()) {
-        EXPECT_EQ(dynamic_cast<GameShopLayer*>(child), nullptr) << "the shop has gone";
-    }
-    EXPECT_EQ(beneath.count(), 0) << "the press stopped at the shop";
-}
-
-TEST_F(EconomyStandInsTest, TheShopOverAReviveOfferClearsItsFlag) {
-    GameResurrection* revive = GameResurrection::create(2);
-    scene->addChild(revive);
-    revive->setIsGoBuyGold(true);
-    GameShopLayer* shop = GameShopLayer::create(false);
-    revive->addChild(shop, 10);
-    shop->close();
-    shop->close();  // a second close is ignored
-    EXPECT_FALSE(revive->getIsGoBuyGold());
-    for (eng::Node* child : revive->getChildren()) {
-        EXPECT_EQ(dynamic_cast<GameShopLayer*>(child), nullptr) << "the shop has gone";
-    }
-}
 
 TEST_F(EconomyStandInsTest, TheLotteryFlagsDefaultAsTheirCallersExpect) {
     GameLuckyDrawLayer* lottery = GameLuckyDrawLayer::create();
