@@ -65,6 +65,15 @@ public:
     static int chooseType(const std::vector<RaffleTypeProbMsg::RaffleTypeInfo*>& rows, uint32_t r);
     // A fresh amount for a prize of `type`: 1-2 fragments, 200-499 gold, 1-3 diamonds, else 1.
     static int drawAmount(int type);
+    // The weighted type draw, shared by both lottery screens: a non-zero Type, or 0 (with a log
+    // line) when 1,000 draws found none.
+    static int drawPrizeType();
+    // A uniformly drawn table row of `type` that can still be won; null for type 0 or none.
+    static const RaffleRewardsInfo* drawCandidate(int type);
+    // Pays one prize into the save data, as both lottery screens do: surplus fragments through
+    // the converted-fragments box on `screen` (z 10, tagged `boxTag` when not negative), one
+    // energy (capped at `energyCap` when not negative), gold, diamonds or hearts.
+    static void payPrize(eng::Node* screen, const RaffleRewardsInfo* info, int amount, int energyCap, int boxTag);
 
     ~GameLuckyDrawLayer() override;
     bool init() override;
@@ -145,8 +154,11 @@ private:
     void showEnergySegments();
     eng::ui::Text* text(const std::string& name) const;
     eng::Node* child(const std::string& name) const;
-    // The one place this screen grants gold or diamonds.
+public:
+    // The one place the lottery screens grant gold or diamonds.
     static void grantCurrency(bool gold, int amount);
+
+private:
 
     eng::Size visibleSize;
     eng::Size reelWindowSize;

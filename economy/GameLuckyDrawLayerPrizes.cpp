@@ -42,27 +42,35 @@ int GameLuckyDrawLayer::drawAmount(int type) {
     }
 }
 
+int GameLuckyDrawLayer::drawPrizeType() {
+    const std::vector<RaffleTypeProbMsg::RaffleTypeInfo*>& rows = RaffleTypeProbMsg::getInstance()->typeInfos;
+    for (int attempt = 0; attempt < kMaxTypeDraws; ++attempt) {
+        const int type = chooseType(rows, randomBelow(100));
+        if (type != -1 && type != 0) return type;  // a gap in the weights or type 0: draw again
+    }
+    eng::log("%s: \"raffleTypeProb.csv\" chose no prize type in %d draws; a prize of the whole list is taken",
+             kScreen, kMaxTypeDraws);
+    return 0;
+}
+
+const RaffleRewardsInfo* GameLuckyDrawLayer::drawCandidate(int type) {
+    if (type == 0) return nullptr;
+    std::vector<RaffleRewardsInfo*> candidates = RaffleRewardsMsg::getInstance()->getRaffleRewardsInType(type);
+    if (candidates.empty()) return nullptr;
+    return candidates[randomBelow(static_cast<uint32_t>(candidates.size()))];
+}
+
 int GameLuckyDrawLayer::randomRewards() {
     if (rewardsList.empty()) {
         eng::log("%s: no prize to draw from an empty prize list", kScreen);
         return -1;
     }
-    const uint32_t size = static_cast<uint32_t>(rewardsList.size());
-    const std::vector<RaffleTypeProbMsg::RaffleTypeInfo*>& rows = RaffleTypeProbMsg::getInstance()->typeInfos;
-    for (int attempt = 0; attempt < kMaxTypeDraws; ++attempt) {
-        const int type = chooseType(rows, randomBelow(100));
-        if (type == -1 || type == 0) continue;  // a gap in the weights or type 0: draw again
-        std::vector<RaffleRewardsInfo*> candidates = RaffleRewardsMsg::getInstance()->getRaffleRewardsInType(type);
-        if (candidates.empty()) return static_cast<int>(randomBelow(size));
-        const RaffleRewardsInfo* pick = candidates[randomBelow(static_cast<uint32_t>(candidates.size()))];
-        for (size_t i = 0; i < rewardsList.size(); ++i) {
-            if (rewardsList[i]->ID == pick->ID) return static_cast<int>(i);
-        }
-        return 0;
+    const RaffleRewardsInfo* pick = drawCandidate(drawPrizeType());
+    if (!pick) return static_cast<int>(randomBelow(static_cast<uint32_t>(rewardsList.size())));
+    for (size_t i = 0; i < rewardsList.size(); ++i) {
+        if (rewardsList[i]->ID == pick->ID) return static_cast<int>(i);
     }
-    eng::log("%s: \"raffleTypeProb.csv\" chose no prize type in %d draws; a prize of the whole list is taken",
-             kScreen, kMaxTypeDraws);
-    return static_cast<int>(randomBelow(size));
+    return 0;
 }
 
 void GameLuckyDrawLayer::getRewardsByID() {
@@ -108,12 +116,17 @@ void GameLuckyDrawLayer::grantCurrency(bool gold, int amount) {
 }
 
 void GameLuckyDrawLayer::addUserRewardsData(RaffleRewardsInfo* info, int amount) {
-    if (!info) return;
+    payPrize(this, info, amount, -1, kBoxTag);
+    if (info && info->Award_Type == 3) showEnergySegments();
+}
+
+void GameLuckyDrawLayer::payPrize(eng::Node* screen, const RaffleRewardsInfo* info, int amount, int energyCap, int boxTag) {
+    if (!info || !screen) return;
     UserData* data = UserData::getInstance();
     // Surplus fragments become gold through the converted-fragments box, which credits it when
     // the player dismisses it; without a box the gold is credited here, never lost.
-    auto convert = [this](int gold, bool level, const std::string& name) {
-        addMade(this, MessageBoxUI::create(kConvertMode, gold, 0, level, !level, name), kBoxZ, kBoxTag, kScreen,
+    auto convert = [screen, boxTag](int gold, bool level, const std::string& name) {
+        addMade(screen, MessageBoxUI::create(kConvertMode, gold, 0, level, !level, name), kBoxZ, boxTag, kScreen,
                 [gold] {
                     eng::log("%s: the converted-fragments box could not be made; its %d gold is credited at once",
                              kScreen, gold);
@@ -149,10 +162,11 @@ void GameLuckyDrawLayer::addUserRewardsData(RaffleRewardsInfo* info, int amount)
             }
             break;
         }
-        case 3:
-            data->setRaffleEnergyNumber(data->getRaffleEnergyNumber() + 1);
-            showEnergySegments();
+        case 3: {
+            const int energy = data->getRaffleEnergyNumber() + 1;
+            data->setRaffleEnergyNumber(energyCap >= 0 && energy > energyCap ? energyCap : energy);
             break;
+        }
         case 4: grantCurrency(true, amount); break;
         case 5: grantCurrency(false, amount); break;
         case 6: data->addHeart(amount); break;
