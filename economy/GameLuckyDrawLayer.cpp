@@ -309,9 +309,15 @@ RafflePriceInfoMsg::RaffleInfo* GameLuckyDrawLayer::priceRow() const {
     return row;
 }
 
-bool GameLuckyDrawLayer::setUserMoney(bool gold) {
-    RafflePriceInfoMsg::RaffleInfo* row = priceRow();
-    if (!row) return false;
+bool GameLuckyDrawLayer::setUserMoney(bool gold) { return chargeDraw(this, gold, kBoxTag); }
+
+bool GameLuckyDrawLayer::chargeDraw(eng::Node* screen, bool gold, int boxTag) {
+    const int type = UserData::getInstance()->getRafflePriceType();
+    RafflePriceInfoMsg::RaffleInfo* row = RafflePriceInfoMsg::getInstance()->getRaffleInfo(type);
+    if (!row) {
+        eng::log("%s: no price row for price type %d; nothing is charged", kScreen, type);
+        return false;
+    }
     UserData* data = UserData::getInstance();
     MessageBoxUI* box = nullptr;
     if (gold) {
@@ -328,7 +334,7 @@ bool GameLuckyDrawLayer::setUserMoney(bool gold) {
         }
         box = MessageBoxUI::create(kDiamondsShortMode, row->Expend_Dia, 0, false, false, "");
     }
-    addMade(this, box, kBoxZ, kBoxTag, kScreen, nullptr);  // nothing was charged
+    addMade(screen, box, kBoxZ, boxTag, kScreen, nullptr);  // nothing was charged
     return false;
 }
 
@@ -369,23 +375,26 @@ void GameLuckyDrawLayer::tapVideo() {
     }
 }
 
-void GameLuckyDrawLayer::updateTime(float) {
+void GameLuckyDrawLayer::updateTime(float) { showVideoState(videoText, videoButton, redDot, isTouchEnable && canDraw()); }
+
+bool GameLuckyDrawLayer::showVideoState(eng::ui::Text* caption, eng::ui::Button* button, eng::Node* dot, bool mayDraw) {
     const double last = UserData::getInstance()->getCouponLotteryTime();
     const int64_t now = eng::Clock::seconds();
     if (!isVideoAvailable(last, now)) {
         const int leftSeconds = videoSecondsLeft(last, now);
-        if (videoText) {
-            videoText->setVisible(true);
-            videoText->setString(formatString("%02d:%02d", leftSeconds / 60, leftSeconds % 60));
+        if (caption) {
+            caption->setVisible(true);
+            caption->setString(formatString("%02d:%02d", leftSeconds / 60, leftSeconds % 60));
         }
-        if (videoButton) videoButton->setTouchEnabled(false);
-        if (redDot) redDot->setVisible(false);
-        return;
+        if (button) button->setTouchEnabled(false);
+        if (dot) dot->setVisible(false);
+        return false;
     }
-    if (videoText) videoText->setString(TextMgr::VALUE("TID_RAFFLE_YOUHUI_BT"));
-    if (videoButton) videoButton->setTouchEnabled(isTouchEnable && canDraw());
-    if (redDot) redDot->setVisible(true);
+    if (caption) caption->setString(TextMgr::VALUE("TID_RAFFLE_YOUHUI_BT"));
+    if (button) button->setTouchEnabled(mayDraw);
+    if (dot) dot->setVisible(true);
     eng::UserDefault::getInstance()->setBoolForKey(kNotificationKey, false);
+    return true;
 }
 
 void GameLuckyDrawLayer::doNotification() {
@@ -447,15 +456,19 @@ void GameLuckyDrawLayer::finishLeaving() {
     if (left) return;
     left = true;
     settleConvertBoxes();
+    leaveTo(isBackMenu, bgSoundId);
+}
+
+void GameLuckyDrawLayer::leaveTo(bool backMenu, int backgroundSound) {
     SoundMgr* sound = SoundMgr::getInstance();
-    if (bgSoundId >= 0) {
-        sound->setLoop(bgSoundId, false);
-        sound->stopEffect(static_cast<unsigned>(bgSoundId), "");
+    if (backgroundSound >= 0) {
+        sound->setLoop(backgroundSound, false);
+        sound->stopEffect(static_cast<unsigned>(backgroundSound), "");
     }
     UserData* data = UserData::getInstance();
     data->setIsChangeMuisc(true);
     eng::Scene* next = nullptr;
-    if (isBackMenu) {
+    if (backMenu) {
         next = GameMenuScene::createScene();
     } else {
         const int level = GameHelper::getLevelIdAt(data->getUserMusicID());

@@ -74,6 +74,20 @@ public:
     // the converted-fragments box on `screen` (z 10, tagged `boxTag` when not negative), one
     // energy (capped at `energyCap` when not negative), gold, diamonds or hearts.
     static void payPrize(eng::Node* screen, const RaffleRewardsInfo* info, int amount, int energyCap, int boxTag);
+    // Charges one draw at the current price row in gold or diamonds; false (and the shortage
+    // box on `screen`, tagged `boxTag` when not negative) charges nothing.
+    static bool chargeDraw(eng::Node* screen, bool gold, int boxTag);
+    // The video draw's caption, button and mark by its cool-down; the button is switched on
+    // only when `mayDraw`. Answers whether the video draw is available.
+    static bool showVideoState(eng::ui::Text* caption, eng::ui::Button* button, eng::Node* dot, bool mayDraw);
+    // The energy meter: the red (full) or yellow frames, the segments lit by the energy, one
+    // step of the full meter's running light.
+    static void showEnergyImages(const std::vector<eng::Node*>& segments, int energy);
+    static void showEnergyCount(const std::vector<eng::Node*>& segments, int energy);
+    static void stepEnergySweep(int& position, bool& up, const std::vector<eng::Node*>& segments);
+    // Stops the background loop and replaces the scene through a 1 s fade: a new main menu, or
+    // role selection with the current level's music.
+    static void leaveTo(bool backMenu, int backgroundSound);
 
     ~GameLuckyDrawLayer() override;
     bool init() override;

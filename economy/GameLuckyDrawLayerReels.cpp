@@ -216,18 +216,32 @@ void GameLuckyDrawLayer::startBonus(int energyAtTap) {
 
 // ---- The energy meter -------------------------------------------------------------------------
 
-void GameLuckyDrawLayer::setEnergyImage() {
-    const bool full = UserData::getInstance()->getRaffleEnergyNumber() >= kBonusEnergy;
-    for (size_t i = 0; i < energySegments.size(); ++i) {
-        if (auto* segment = dynamic_cast<eng::Sprite*>(energySegments[i])) {
+void GameLuckyDrawLayer::showEnergyImages(const std::vector<eng::Node*>& segments, int energy) {
+    const bool full = energy >= kBonusEnergy;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        if (auto* segment = dynamic_cast<eng::Sprite*>(segments[i])) {
             segment->setSpriteFrame(formatString(full ? "energybar_red%d.png" : "energybar_yellow%d.png", static_cast<int>(i) + 1));
         }
     }
 }
 
+void GameLuckyDrawLayer::showEnergyCount(const std::vector<eng::Node*>& segments, int energy) {
+    for (size_t i = 0; i < segments.size(); ++i) segments[i]->setVisible(static_cast<int>(i) < energy);
+}
+
+void GameLuckyDrawLayer::stepEnergySweep(int& position, bool& up, const std::vector<eng::Node*>& segments) {
+    position += up ? 1 : -1;
+    if (position > 4) up = false;
+    else if (position <= 0) up = true;
+    for (size_t i = 0; i < segments.size(); ++i) segments[i]->setVisible(static_cast<int>(i) == position - 1);
+}
+
+void GameLuckyDrawLayer::setEnergyImage() {
+    showEnergyImages(energySegments, UserData::getInstance()->getRaffleEnergyNumber());
+}
+
 void GameLuckyDrawLayer::showEnergySegments() {
-    const int energy = UserData::getInstance()->getRaffleEnergyNumber();
-    for (size_t i = 0; i < energySegments.size(); ++i) energySegments[i]->setVisible(static_cast<int>(i) < energy);
+    showEnergyCount(energySegments, UserData::getInstance()->getRaffleEnergyNumber());
 }
 
 namespace {
@@ -254,14 +268,7 @@ void GameLuckyDrawLayer::playEnergyFullRewardsEffect() {
     schedule([this](float dt) { updateEnergyEffect(dt); }, 0.1f, kSweepKey);
 }
 
-void GameLuckyDrawLayer::updateEnergyEffect(float) {
-    sweepPosition += isSweepUp ? 1 : -1;
-    if (sweepPosition > 4) isSweepUp = false;
-    else if (sweepPosition <= 0) isSweepUp = true;
-    for (size_t i = 0; i < energySegments.size(); ++i) {
-        energySegments[i]->setVisible(static_cast<int>(i) == sweepPosition - 1);
-    }
-}
+void GameLuckyDrawLayer::updateEnergyEffect(float) { stepEnergySweep(sweepPosition, isSweepUp, energySegments); }
 
 void GameLuckyDrawLayer::pauseEnergyFullRewardsEffect() {
     for (eng::Node* bulb : bulbs(rootNode)) {
