@@ -17,6 +17,7 @@
 #include "core/ui/PayOnce.h"
 #include "dialogs/GameResurrection.h"
 #include "dialogs/MessageBoxUI.h"
+#include "economy/GameLotteryLayer.h"
 #include "economy/GameLuckyDrawLayer.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
@@ -413,6 +414,8 @@ void GameShopLayer::finishClose() {
         revive->setIsGoBuyGold(false);
     } else if (auto* lottery = dynamic_cast<GameLuckyDrawLayer*>(parent)) {
         lottery->setIsGoBuyGold(false);
+    } else if (auto* older = dynamic_cast<GameLotteryLayer*>(parent)) {
+        older->setIsGoBuyGold(false);
     }
     retain();  // removal may free the shop before this timer returns
     removeFromParentAndCleanup(true);
