@@ -187,6 +187,12 @@ void GameMenuScene::showUnlockLevelUI(int level) {
         replaceWithFade(scene);
     });
     bindButton(find<eng::ui::Widget>(dialog, "btn_unlock"), [this, dialog, level, price] {
+        if (GameHelper::levelIsUnlock(level)) {
+            // Already open: the unlock would store nothing, so it takes nothing.
+            eng::log("GameMenuScene: level %d is already unlocked; nothing is bought", level);
+            closeUnlockDialog();
+            return;
+        }
         GameHelper::playButtonEffect();
         UserData* user = UserData::getInstance();
         const int diamonds = user->getUserDiamondNumber();

@@ -680,6 +680,50 @@ TEST_F(MenuTest, ABrokenSceneFileLeavesAnEmptyMenuThatStillAnswersInput) {
     EXPECT_EQ(runningLayer<GameMenuScene>(), menu);
 }
 
+// The settle a swipe leaves pending would replay "in" under a top button's panel, and "in"
+// ending opened the menu's input beneath it.
+TEST_F(MenuTest, ATopButtonCancelsThePendingSettleAndItsPanelKeepsTheMenuLocked) {
+    ASSERT_TRUE(open(5));
+    ASSERT_TRUE(settle());
+    drag({640, 320}, {500, 320});
+    ASSERT_TRUE(menu->getIsPageInPending());
+    step(15);  // the turn is over, the settle not yet
+    eng::Node* settings = GameHelper::getChild(GameHelper::getChild(menu, "b_setting_frame"), "button");
+    ASSERT_NE(settings, nullptr);
+    tap(settings);
+    EXPECT_FALSE(menu->getIsPageInPending());
+    advance(2.0);
+    ASSERT_NE(childOf<GameSettingLayer>(menu), nullptr);
+    EXPECT_FALSE(menu->getIsCanTouch()) << "no input under the panel";
+    tap(kStartButton);
+    advance(1.0);
+    EXPECT_FALSE(leftForRoles());
+}
+
+// A scene file without one of the seven discs: a turn cannot start, and input stays.
+TEST_F(MenuTest, ATurnThatCannotStartForAMissingDiscLeavesTheTopButtonsLive) {
+    std::string file = readFile(std::string(BLENVIK_ASSETS_DIR) + "/res/scene/GameMenuIos.csb");
+    const size_t at = file.find("\"page7\"");
+    ASSERT_NE(at, std::string::npos);
+    file.replace(at, 7, "\"pageX\"");
+    for (bool swipe : {true, false}) {
+        SCOPED_TRACE(swipe ? "a swipe" : "a side tap");
+        freshCase();
+        writeFixture("res/scene/GameMenuIos.csb", file);
+        ASSERT_TRUE(open(5));
+        ASSERT_TRUE(settle());
+        if (swipe) {
+            drag({500, 320}, {640, 320});
+        } else {
+            tap(kLeft);
+        }
+        advance(1.5);
+        EXPECT_TRUE(menu->getIsCanMove());
+        tap(kRankButton);
+        EXPECT_FALSE(menu->getIsCanTouch()) << "the rank button took the press";
+    }
+}
+
 TEST_F(MenuTest, TheUnlockCelebrationWithoutACollectionRowShowsNoPicture) {
     writeLevelRows("3,5,0,0,LevelMap3,SKY,level_cover_3,0\r\n");
     ASSERT_TRUE(open(0));
