@@ -522,7 +522,7 @@ void GameMenuScene::startLevel() {
         if (tickets >= kWorldLevelTickets) {
             user->setUserTicketNumber(tickets - kWorldLevelTickets);
             user->playMode = 2;
-            replaceWithFade(GameSelectRole::createScene());
+            replaceWithFade(GameSelectRole::createScene(kWorldLevelTickets));
         } else {
             showWorldLevelUI(kWorldLevelId);
         }

@@ -25,6 +25,7 @@
 #include "menus/GameMenuScene.h"
 #include "menus/GameSelectRole.h"
 #include "menus/GameSettingLayer.h"
+#include "run/GameLoadingScene.h"
 #include "social/GameMarketinPop.h"
 #include "social/GameRankLayer.h"
 #include "tests/support/Harness.h"
@@ -244,6 +245,29 @@ TEST_F(MenuTest, StartingASongLevelFadesToRoleSelectionInPlayModeOne) {
     advance(0.9);
     EXPECT_EQ(runningLayer<GameSelectRole>(), nullptr) << "the fade lasts 1 s";
     ASSERT_TRUE(advanceUntil([&] { return runningLayer<GameSelectRole>() != nullptr; }, 0.3));
+}
+
+// The start spends the tickets before role selection; leaving it without a run gives them back.
+TEST_F(MenuTest, WorldLevelTicketsComeBackWhenRoleSelectionIsLeftWithoutARun) {
+    for (bool run : {false, true}) {
+        SCOPED_TRACE(run ? "the run starts" : "Back to the menu");
+        freshCase();
+        UserData::getInstance()->setUserTicketNumber(4);
+        ASSERT_TRUE(open(24));
+        ASSERT_TRUE(settle());
+        tap(kStartButton);
+        ASSERT_TRUE(advanceUntil([&] { return runningLayer<GameSelectRole>() != nullptr; }, 2.0));
+        EXPECT_EQ(UserData::getInstance()->getUserTicketNumber(), 1);
+        GameSelectRole* roles = runningLayer<GameSelectRole>();
+        if (run) {
+            tap(GameHelper::getChild(roles, "startLayout"));
+            ASSERT_TRUE(advanceUntil([&] { return runningLayer<GameLoadingScene>() != nullptr; }, 3.0));
+        } else {
+            key(Key::KEY_BACK);
+            ASSERT_TRUE(advanceUntil([&] { return runningLayer<GameMenuScene>() != nullptr; }, 3.0));
+        }
+        EXPECT_EQ(UserData::getInstance()->getUserTicketNumber(), run ? 1 : 4);
+    }
 }
 
 TEST_F(MenuTest, TheWorldLevelSpendsThreeTicketsOrAsksForThem) {
