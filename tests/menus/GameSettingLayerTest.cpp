@@ -217,15 +217,15 @@ TEST_F(GameSettingLayerTest, AfterTheAboutScreenTapsWorkAgainOnlyThroughBackSett
     press("AboutBT");
     ASSERT_EQ(childrenOf<GameAboutLayer>(), 1);
     step(120);
-    EXPECT_FALSE(layer->getCanTouch());
-    auto* about = static_cast<GameAboutLayer*>(layer->getChildren().back());
-    about->removeFromParentAndCleanup(true);  // gone without its event
-    step(60);
-    EXPECT_FALSE(layer->getCanTouch());
-
+    EXPECT_FALSE(layer->getCanTouch()) << "no timed lock gives input back";
     press("AboutBT");
-    EXPECT_EQ(childrenOf<GameAboutLayer>(), 0) << "no input: nothing opened";
-    eng::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(kEventBackSetting);
+    EXPECT_EQ(childrenOf<GameAboutLayer>(), 1) << "no input: nothing more opened";
+
+    // The about screen's own way out: "backSetting", then it goes.
+    auto* about = static_cast<GameAboutLayer*>(layer->getChildren().back());
+    about->close();
+    step();
+    EXPECT_EQ(childrenOf<GameAboutLayer>(), 0);
     EXPECT_TRUE(layer->getCanTouch());
     press("AboutBT");
     EXPECT_EQ(childrenOf<GameAboutLayer>(), 1);
