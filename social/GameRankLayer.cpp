@@ -58,6 +58,11 @@ GameRankLayer* GameRankLayer::create() { return eng::create<GameRankLayer>(); }
 GameRankLayer::GameRankLayer() {
     const int last = GameHelper::kLevelCount - 1;
     centreIndex = UserData::getInstance()->getUserMusicID();
+    if (centreIndex < 0 || centreIndex > last) {
+        // As the level order's lookup does: its first entry.
+        eng::log("%s: the stored level index %d is outside 0..%d; the carousel starts at 0", kScreen, centreIndex, last);
+        centreIndex = 0;
+    }
     if (centreIndex == last) centreIndex = last - 1;  // the world level has no card
     centreLevelId = GameHelper::getLevelIdAt(centreIndex);
     shownLevelId = centreLevelId;

@@ -84,12 +84,20 @@ protected:
     }
 };
 
-TEST_F(GameRankLayerTest, TheWorldLevelSelectedShowsTheLevelBeforeItInTheCentre) {
-    UserData::getInstance()->setUserMusicID(GameHelper::kLevelCount - 1);
-    GameRankLayer* rank = GameRankLayer::create();
-    EXPECT_EQ(rank->getCentreIndex(), 23);
-    EXPECT_EQ(rank->getCentreLevelId(), GameHelper::getLevelIdAt(23));
-    EXPECT_EQ(rank->getShownLevelId(), GameHelper::getLevelIdAt(23));
+TEST_F(GameRankLayerTest, TheCentreIsTheStoredLevelAndTheWorldLevelShowsTheOneBeforeIt) {
+    const struct {
+        const char* what;
+        int stored, centre;
+    } rows[] = {{"a level", 7, 7}, {"the world level", GameHelper::kLevelCount - 1, 23},
+                {"an index a broken save holds", 300, 0}, {"a negative index", -4, 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        UserData::getInstance()->setUserMusicID(r.stored);
+        GameRankLayer* rank = GameRankLayer::create();
+        EXPECT_EQ(rank->getCentreIndex(), r.centre);
+        EXPECT_EQ(rank->getCentreLevelId(), GameHelper::getLevelIdAt(r.centre));
+        EXPECT_EQ(rank->getShownLevelId(), GameHelper::getLevelIdAt(r.centre));
+    }
 }
 
 // Each row: the centre, a held drag of dy scene points (view dy is its opposite sign: a finger
