@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/ui/AddMade.h"
 #include "core/ui/GameHelper.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -91,8 +92,7 @@ void GameAchievementLayer::onFrameEvent(eng::Frame* frame) {
         for (eng::Node* child : getChildren()) {
             if (dynamic_cast<GameRankLayer*>(child)) return;
         }
-        if (GameRankLayer* rank = GameRankLayer::create()) addChild(rank);
-        else eng::log("%s: the leaderboard could not be made; nothing is opened", kScreen);
+        addMade(this, GameRankLayer::create(), 0, -1, kScreen, {});  // nothing was locked
     } else if (pressedTag == kTagBack) {
         retain();  // removed inside its own button's timeline
         removeFromParentAndCleanup(true);
