@@ -1,10 +1,8 @@
-// The per-level leaderboard screen ("GameLeaderboard.csb"): on the left a carousel of the first
-// 24 levels of the level order that one drag turns by one card, on the right the player's best
-// score, the top three and the rest of the centre level's board (LBMgr) in a table, the first
-// entry on top. Alone in a scene from the main menu, Back builds a new main menu; over the pause
-// and results screens (setIsBackMenuScene(false)) it fades to black, posts "backMenu" and removes
-// itself. Split by concern: GameRankLayerCarousel.cpp holds the cards and the drags. Owned by
-// its scene or the screen it is added to.
+// The per-level leaderboard screen ("GameLeaderboard.csb"): a carousel of the first 24 levels
+// that a drag turns by one card, and the centre level's best score, top three and board rows
+// (LBMgr). Alone in a scene, Back builds a new main menu; over the pause and results screens it
+// fades out, posts "backMenu" and removes itself. Cards and drags: GameRankLayerCarousel.cpp.
+// Owned by its scene or the screen it is added to.
 #pragma once
 
 #include <cstdint>
