@@ -173,8 +173,9 @@ TEST_F(HostTest, StartsALevelOrAChartRunThroughTheLoadingScene) {
         EXPECT_NEAR(stampOf(r.output, c.layer), c.handOver, 1e-3) << c.arguments << "\n" << r.output;
         EXPECT_EQ(r.output.find("GameHeadphoneLayer"), std::string::npos) << "no boot screens";
     }
-    // A level without level files goes home: index 0 of the level order is level 7.
-    HostRun home = run(own() + "--seconds 6 --level 0");
+    // A level without a beat chart or level files goes home: index 2 of the level order is level 2
+    // (level 7, at index 0, has the sample chart).
+    HostRun home = run(own() + "--seconds 6 --level 2");
     EXPECT_GT(stampOf(home.output, "scene GameMenuScene"), 5) << home.output;
 }
 
