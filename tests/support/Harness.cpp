@@ -46,6 +46,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/WebView.h"
 #include "run/obstacleVertexMgr.h"
+#include "tools/GameArchive.h"
 
 namespace testing_support {
 
@@ -87,6 +88,7 @@ void resetProcessState() {
     ChannelMgr::destroyInstance();
     __Framework::destroyInstance();
     obstacleVertexMgr::destroyInstance();
+    GameArchive::destroyInstance();
     MusicClassifyMgr::destroyInstance();
     ObbProgress::mSpeed = ObbProgress::mObbSize = ObbProgress::mCurDownSize = 0;
     ObbProgress::mUnzipPercent = 0;
