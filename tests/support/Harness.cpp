@@ -47,6 +47,7 @@
 #include "engine/ui/WebView.h"
 #include "run/obstacleVertexMgr.h"
 #include "tools/GameArchive.h"
+#include "tools/GameNote.h"
 
 namespace testing_support {
 
@@ -89,6 +90,9 @@ void resetProcessState() {
     __Framework::destroyInstance();
     obstacleVertexMgr::destroyInstance();
     GameArchive::destroyInstance();
+    // The level editor's note palette: nothing chosen.
+    noteFileName.clear();
+    noteImageID = 1;
     MusicClassifyMgr::destroyInstance();
     ObbProgress::mSpeed = ObbProgress::mObbSize = ObbProgress::mCurDownSize = 0;
     ObbProgress::mUnzipPercent = 0;
