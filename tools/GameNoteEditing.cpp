@@ -276,8 +276,8 @@ void GameNote::loadNote(const std::string& name) {
         note->setImageID(imageID);
         note->setFileName(info.fileName);
         note->setFloatNotePosY(info.floatNoteY);
+        note->setLongEndPosY(info.longEnd);
         if (category == 3) {
-            note->setLongEndPosY(info.longEnd);
             addLongNote(beatWidth * static_cast<float>(info.endBeat - info.beat), note, kPlainFrame);
             continue;
         }
