@@ -81,7 +81,7 @@ float GameNote::getEndNotePosX() const { return notes.empty() ? 0 : notes.back()
 
 float GameNote::noteX(int beat) const {
     const int shift = segmentKey % 200 != 0 ? 1 : 0;
-    return beatWidth * static_cast<float>(beat - segmentKey + 200 + shift);
+    return beatWidth * static_cast<float>(static_cast<long long>(beat) - segmentKey + 200 + shift);
 }
 
 void GameNote::runningNote(const GameBarrierData& row, std::string& frameName, int& imageID) {
@@ -140,7 +140,8 @@ bool GameNote::initMusicNote(int startBeat, int endBeat) {
         runningNote(row, frameName, imageID);
         if (row.getBeat() <= i || i > endBeat) {
             if (row.getCategory() == 3) {
-                addLongNote(beatWidth * static_cast<float>(row.getEndBeat() - row.getBeat()), frameName);
+                addLongNote(beatWidth * static_cast<float>(static_cast<long long>(row.getEndBeat()) - row.getBeat()),
+                            frameName);
             } else if (NoteObj* note = addNormalNote(frameName)) {
                 note->setImageID(imageID);
                 if (note->getCategory() == 1) {
@@ -314,6 +315,8 @@ long GameNote::bodyPieceCount(float length, float startX) const {
     // The body stops at the segment's end, however far the chart says the note lasts.
     const double room = std::floor((noteX(segmentEndBeat) + beatWidth - startX) / step);
     count = std::min(count, room);
+    // Nor further than one segment's beats, wherever a loaded note says it starts.
+    count = std::min(count, 2.0 * 202);
     return count > 0 ? static_cast<long>(count) : 0;
 }
 

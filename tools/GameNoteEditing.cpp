@@ -278,7 +278,8 @@ void GameNote::loadNote(const std::string& name) {
         note->setFloatNotePosY(info.floatNoteY);
         note->setLongEndPosY(info.longEnd);
         if (category == 3) {
-            addLongNote(beatWidth * static_cast<float>(info.endBeat - info.beat), note, kPlainFrame);
+            addLongNote(beatWidth * static_cast<float>(static_cast<long long>(info.endBeat) - info.beat), note,
+                        kPlainFrame);
             continue;
         }
         const eng::Size size = note->getContentSize();

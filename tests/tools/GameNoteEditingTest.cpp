@@ -58,6 +58,7 @@ TEST_F(GameNoteEditingTest, ThePalettesImageOnATouchedNote) {
         unsigned id;
         bool taken;
         std::function<void(GameNote*, NoteObj*, float oldY)> check;
+        const char* row = "1,10,2";  // the note touched
     } cases[] = {
         {"the note's own id leaves the touch", 2, false,
          [](GameNote* layer, NoteObj* note, float) {
@@ -94,10 +95,19 @@ TEST_F(GameNoteEditingTest, ThePalettesImageOnATouchedNote) {
          }},
         {"id 6 adds its second picture", 6, true,
          [](GameNote*, NoteObj* note, float) { EXPECT_NE(frameChild(note, "note_6_1.png"), nullptr); }},
+        {"id 2 on a sprint note changes its frame, name and id only", 2, true,
+         [](GameNote*, NoteObj* note, float oldY) {
+             EXPECT_TRUE(displays(note, "note_2_1.png"));
+             EXPECT_EQ(note->getFileName(), "note_2_1.png");
+             EXPECT_EQ(note->getImageID(), 2);
+             EXPECT_EQ(note->getPositionY(), oldY);
+             EXPECT_EQ(note->getChildByTag(GameNote::kBeatLabelTag)->getPosition(), eng::Vec2(30, 30));
+         },
+         "1,10,4,0,0,12"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GameNote* layer = open({"1,10,2"});
+        GameNote* layer = open({c.row});
         NoteObj* note = layer->getNotes()[0];
         const float oldY = note->getPositionY();
         choose("note_" + std::to_string(c.id) + "_1.png", c.id);
