@@ -163,4 +163,21 @@ TEST_F(GameNoteFilesTest, UnknownImagesAndBrokenFilesLoadWithoutLoss) {
     EXPECT_TRUE(layer->getNotes().empty());
 }
 
+TEST_F(GameNoteFilesTest, ALongStartPaintedWithAMarkerKeepsItsHeightThroughALoad) {
+    GameNote* layer = open({"1,10,3,0,0,12"});
+    NoteObj* start = layer->getLongNotes().at(0).startNote;
+    paint(layer, start, 3);
+    const float floatY = start->getFloatNotePosY();
+    ASSERT_NE(floatY, 0);
+    ASSERT_TRUE(layer->saveNoteData());
+    const std::string first = readFile(writableDir() + "LevelMap7/Note_200.json");
+    layer->loadNote("LevelMap7/Note_200.json");
+    ASSERT_EQ(layer->getNotes().size(), 1u);
+    EXPECT_EQ(layer->getNotes()[0]->getFloatNotePosY(), floatY);
+    EXPECT_EQ(layer->getNotes()[0]->getImageID(), 3);
+    EXPECT_TRUE(displays(layer->getNotes()[0], "note_2_1.png")) << "a long start shows its own frame";
+    ASSERT_TRUE(layer->saveNoteData());
+    EXPECT_EQ(readFile(writableDir() + "LevelMap7/Note_200.json"), first);
+}
+
 }  // namespace
