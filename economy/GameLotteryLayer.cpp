@@ -218,6 +218,11 @@ void GameLotteryLayer::loadGameLotteryUI() {
     addChild(sceneNode);
     bgSoundId = SoundMgr::getInstance()->playEffect("effect/lotteryBg.mp3", true);
     rewardsList = GameHelper::loadRewardsInfo();
+    const bool priced = RafflePriceInfoMsg::getInstance()->getRaffleInfo(UserData::getInstance()->getRafflePriceType());
+    for (eng::ui::Button* button : {goldButton, diamondButton, videoButton}) {
+        // A draw that cannot run is switched off; otherwise the buttons keep the file's setting.
+        if (button && (!canDraw() || (!priced && button != videoButton))) button->setTouchEnabled(false);
+    }
     if (rewardsList.empty()) {
         eng::log("%s: the prize list is empty; no draw starts", kScreen);
         return;

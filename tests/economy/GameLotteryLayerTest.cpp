@@ -151,8 +151,10 @@ TEST_F(OlderLotteryTest, AFullMeterGivesThreeRollsShownTogether) {
     EXPECT_EQ(older->getDrawCount(), 3);
     EXPECT_TRUE(node("reward_base_1")->isVisible());
     EXPECT_TRUE(node("reward_base_0")->isVisible());
-    EXPECT_NE(text("t_reward_number_1"), "");
-    EXPECT_NE(text("t_reward_number_3"), "");
+    // The first two prizes in "reward_base_1" and "reward_base_0", the third by the single result.
+    EXPECT_EQ(text("t_reward_number_1").rfind("x ", 0), 0u);
+    EXPECT_EQ(text("t_reward_number_3").rfind("x ", 0), 0u);
+    EXPECT_EQ(text("t_reward_text"), "Tap anywhere to go on");
     EXPECT_GT(data->getUserGoldNumber(), afterFirst + 3 * 199) << "three gold prizes paid";
 }
 
@@ -188,6 +190,7 @@ TEST_F(OlderLotteryTest, AOneEntryPrizeListRollsToItsEndAndAnEmptyOneDrawsNothin
     writeFixture("csv/raffleRewards.csv", kRewardsHeader);
     data->setUserGoldNumber(5000);
     openOlder();
+    for (const char* name : {"b_gold", "B_zuanshi", "B_video"}) EXPECT_FALSE(button(name)->isTouchEnabled()) << name;
     older->buttonCallBack(button("b_gold"), eng::ui::Widget::TouchEventType::ENDED);
     EXPECT_EQ(data->getUserGoldNumber(), 5000);
     EXPECT_FALSE(older->isRolling());
