@@ -341,14 +341,13 @@ void GameLotteryLayer::trolleyStart() {
     SoundMgr::getInstance()->playEffect("effect/slot.mp3", false);
     rolling = true;
     closeForRoll();
+    if (handleTimeline) {
+        handleTimeline->gotoFrameAndPlay(0, false);
+        actionCallback(handleTimeline);
+    }
     setRewardsInfo();
     initRafflePrice();
-    if (!handleTimeline) {
-        startLottery();
-        return;
-    }
-    handleTimeline->gotoFrameAndPlay(0, false);
-    actionCallback(handleTimeline);
+    if (!handleTimeline) startLottery();
 }
 
 // ---- The prize --------------------------------------------------------------------------------
@@ -409,7 +408,6 @@ void GameLotteryLayer::setRewardsInfo() {
 void GameLotteryLayer::startLottery() {
     runSoundId = SoundMgr::getInstance()->playEffect("effect/lotteryRun.mp3", false);
     rollSpeed = 0;
-    rollTimer = 0;
     isAccelerating = true;
     isTargetChosen = false;
     rolling = true;
