@@ -211,13 +211,15 @@ TEST_F(GameShopLayerTest, ABuyOpensTheBuyBoxOrTheShortTipByTheDiamondsAndOneBoxO
 }
 
 TEST_F(GameShopLayerTest, ABackgroundOfTwoColoursTintsEachRowWithItsColour) {
-    eng::Image picture;
-    picture.initWithSize(1136, 640, eng::Color4B(200, 30, 30, 255));
+    // Reference counted: the texture keeps its image.
+    auto* picture = new eng::Image();
+    picture->initWithSize(1136, 640, eng::Color4B(200, 30, 30, 255));
     for (int y = 0; y < 640; ++y) {
-        for (int x = 568; x < 1136; ++x) picture.setPixel(x, y, eng::Color4B(20, 40, 220, 200));
+        for (int x = 568; x < 1136; ++x) picture->setPixel(x, y, eng::Color4B(20, 40, 220, 200));
     }
     auto* texture = new eng::Texture2D();
-    texture->initWithImage(&picture);
+    texture->initWithImage(picture);
+    picture->release();
     eng::SpriteFrameCache::getInstance()->addSpriteFrame(
         eng::SpriteFrame::createWithTexture(texture, eng::Rect(0, 0, 1136, 640)), "shop_bg.png");
     texture->release();
