@@ -22,6 +22,21 @@ std::string withSlash(std::string dir) {
 }
 
 bool isAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+// A folder relative to the working directory, made absolute once: a relative full path would
+// be looked up again under the asset roots and not be found.
+std::string absoluteFolder(const std::string& dir) {
+    if (isAbsolute(dir)) return withSlash(dir);
+    std::string rest = dir;
+    while (rest.rfind("./", 0) == 0) rest.erase(0, 2);
+    if (rest == ".") rest.clear();
+    char cwd[4096];
+    if (!::getcwd(cwd, sizeof cwd)) {
+        log("FileUtils: the working directory is unknown; %s stays relative", dir.c_str());
+        return withSlash(dir);
+    }
+    return withSlash(withSlash(cwd) + rest);
+}
 }  // namespace
 
 FileUtils* FileUtils::getInstance() {
@@ -30,15 +45,15 @@ FileUtils* FileUtils::getInstance() {
 
 void FileUtils::destroyInstance() { delete Singleton<FileUtils>::take(); }
 
-FileUtils::FileUtils() : roots_{"./"}, writablePath_("./") {}
+FileUtils::FileUtils() : roots_{absoluteFolder(".")}, writablePath_(absoluteFolder(".")) {}
 
 void FileUtils::setDefaultResourceRootPath(const std::string& dir) {
-    roots_.back() = withSlash(dir);
+    roots_.back() = absoluteFolder(dir);
     resolved_.clear();
 }
 
 void FileUtils::addResourceRootPath(const std::string& dir) {
-    roots_.insert(roots_.begin(), withSlash(dir));
+    roots_.insert(roots_.begin(), absoluteFolder(dir));
     resolved_.clear();
 }
 
@@ -60,7 +75,7 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {
-    writablePath_ = withSlash(dir);
+    writablePath_ = absoluteFolder(dir);
     resolved_.clear();
 }
 
@@ -216,6 +231,25 @@ bool FileUtils::writeFileAtomically(const std::string& fullPath, const void* byt
         log("could not replace %s: %s", fullPath.c_str(), std::strerror(errno));
     }
     return ok;
+}
+
+std::string FileUtils::keepAside(const std::string& path, int keep) const {
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+    const std::string prefix = path.substr(dir.size()) + ".bad-";
+    std::vector<std::pair<unsigned long, std::string>> kept;  // the copies kept before, by number
+    for (const std::string& name : listFiles(dir)) {
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        kept.emplace_back(std::stoul(digits), name);
+    }
+    std::sort(kept.begin(), kept.end());
+    const std::string target = dir + prefix + std::to_string(kept.empty() ? 1 : kept.back().first + 1);
+    if (!renameFile(path, target)) return {};
+    const size_t room = keep > 1 ? static_cast<size_t>(keep - 1) : 0;
+    for (size_t i = 0; i + room < kept.size(); ++i) removeFile(dir + kept[i].second);
+    return target;
 }
 
 std::vector<std::string> FileUtils::listFiles(const std::string& dir) const {
