@@ -228,6 +228,12 @@ private:
         for (size_t i = 1; i < options_.assetRoots.size(); ++i) files->addResourceRootPath(options_.assetRoots[i]);
         files->createDirectory(options_.writableDir);
         files->setWritablePath(options_.writableDir);
+        // The game clears its writable folder at launch; screenshots may go to other folders.
+        for (const ScriptStep& step : options_.script.steps) {
+            if (step.kind != ScriptStep::Kind::Screenshot || step.file.empty() || step.file[0] != '/') continue;
+            const std::string folder = step.file.substr(0, step.file.rfind('/') + 1);
+            if (folder != options_.writableDir) files->removeStaleTemporaries(folder);
+        }
 
         eng::Clock::setFixed(eng::Clock::now());  // moves with the frames from here on
         if (options_.seeded) eng::Random::seed(options_.seed);

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 #include "engine/base/Log.h"
 #include "engine/base/Singleton.h"
@@ -36,6 +38,47 @@ std::string absoluteFolder(const std::string& dir) {
         return withSlash(dir);
     }
     return withSlash(withSlash(cwd) + rest);
+}
+// The pattern of writeFileAtomically's temporary files.
+constexpr const char* kTemporaryMark = ".tmp-";
+constexpr size_t kTemporarySuffix = 6;  // mkstemp's XXXXXX
+
+bool isTemporaryName(const std::string& name) {
+    const size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string::npos || mark == 0) return false;
+    const size_t start = mark + std::strlen(kTemporaryMark);
+    if (name.size() - start != kTemporarySuffix) return false;
+    return std::all_of(name.begin() + static_cast<long>(start), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+// When this process started, in seconds since the epoch (proc(5): the boot time plus field 22
+// of /proc/self/stat); -1 when unknown.
+long processStartSeconds() {
+    long boot = -1;
+    if (FILE* stat = std::fopen("/proc/stat", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, stat)) {
+            if (std::sscanf(line, "btime %ld", &boot) == 1) break;
+        }
+        std::fclose(stat);
+    }
+    std::string self;
+    if (FILE* stat = std::fopen("/proc/self/stat", "r")) {
+        char buffer[1024];
+        size_t n = std::fread(buffer, 1, sizeof buffer, stat);
+        self.assign(buffer, n);
+        std::fclose(stat);
+    }
+    const size_t name = self.rfind(')');  // the command name may hold spaces
+    const long ticks = ::sysconf(_SC_CLK_TCK);
+    if (boot < 0 || name == std::string::npos || ticks <= 0) return -1;
+    std::istringstream fields(self.substr(name + 1));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i) {
+        if (i == 22) return boot + std::strtol(field.c_str(), nullptr, 10) / ticks;
+    }
+    return -1;
 }
 }  // namespace
 
@@ -250,6 +293,22 @@ std::string FileUtils::keepAside(const std::string& path, int keep) const {
     const size_t room = keep > 1 ? static_cast<size_t>(keep - 1) : 0;
     for (size_t i = 0; i + room < kept.size(); ++i) removeFile(dir + kept[i].second);
     return target;
+}
+
+int FileUtils::removeStaleTemporaries(const std::string& dir) const {
+    static const long started = processStartSeconds();
+    if (started < 0) return 0;
+    const std::string folder = withSlash(dir);
+    int removed = 0;
+    for (const std::string& name : listFiles(folder)) {
+        if (!isTemporaryName(name)) continue;
+        struct stat info {};
+        const std::string path = folder + name;
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_mtime >= started) continue;
+        if (removeFile(path)) ++removed;
+    }
+    if (removed > 0) log("removed %d temporary files of interrupted writes from %s", removed, folder.c_str());
+    return removed;
 }
 
 std::vector<std::string> FileUtils::listFiles(const std::string& dir) const {

@@ -63,6 +63,10 @@ public:
     std::string keepAside(const std::string& path, int keep = kKeptAside) const;
     static constexpr int kKeptAside = 3;
 
+    // Removes from `dir` the temporary files of atomic writes ("<name>.tmp-XXXXXX") older than
+    // this process: what writes cut short by a crash or a kill left. Returns how many went.
+    int removeStaleTemporaries(const std::string& dir) const;
+
     // Names of the entries of a directory (no "." or ".."), sorted.
     std::vector<std::string> listFiles(const std::string& dir) const;
 

@@ -200,6 +200,20 @@ TEST_F(HostTest, RelativeAssetFoldersFindTheLevelsFiles) {
     EXPECT_TRUE(std::regex_search(r.output, std::regex("results perfect [1-9][0-9]* "))) << r.output;
 }
 
+// Temporary files that a killed run left beside its screenshots go at the next start.
+TEST_F(HostTest, AStartRemovesTheTemporariesAKilledRunLeftBesideItsScreenshots) {
+    const std::string shot = writeWritable("shots/title.png.tmp-Qw3rT9", "half a picture");
+    const std::string save = writeWritable("own/userdataVelvo.dt.tmp-a1B2c3", "half a save");
+    ageFile(shot, 3600);
+    ageFile(save, 3600);
+    HostRun r = run("--writable '" + writableDir() + "own' --seconds 0.3 --screenshot 0.2:" + writableDir() + "shots/title.png");
+    ASSERT_EQ(r.code, 0) << r.output;
+    auto* files = eng::FileUtils::getInstance();
+    EXPECT_FALSE(files->isFileExist(shot)) << r.output;
+    EXPECT_FALSE(files->isFileExist(save)) << r.output;
+    EXPECT_TRUE(files->isFileExist(writableDir() + "shots/title.png"));
+}
+
 // The default asset folders are checked as --assets folders are.
 TEST_F(HostTest, MissingDefaultAssetFoldersAreBadUsage) {
     eng::FileUtils::getInstance()->createDirectory(writableDir() + "empty");
