@@ -511,8 +511,13 @@ void GameMapsLayer::noteCallBack(eng::Ref* object) {
     if (note->getTag() == GameMusicNote::kFirstNoteTag && levelId != kTutorialLevel) {
         if (!settings()->getBoolForKey(setting_keys::kFinishSosTutorial, false)) {
             runAction(eng::Sequence::create(eng::DelayTime::create(0.1f), eng::CallFunc::create([this] {
-                                                // A dying or finished run must not be paused by the tip.
-                                                if (isDead || isComplete || tally().completeCount == 1) return;
+                                                // A dying or finished run must not be paused by the tip,
+                                                // nor a help that a press already started (its timer
+                                                // would freeze), nor a tip already shown.
+                                                if (isDead || isComplete || tally().completeCount == 1 ||
+                                                    UserData::getInstance()->getIsSos() || isSosTutorial) {
+                                                    return;
+                                                }
                                                 showSOSTutorial(false);
                                             })));
         }
