@@ -3,6 +3,7 @@
 #include "run/GameMusicNote.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/data/FormatString.h"
 #include "core/media/SoundMgr.h"
@@ -25,6 +26,9 @@ constexpr float kDefaultSpeedDivisor = 96;     // w / 96 before a tempo is known
 constexpr int kUntimedLevel = 14;              // keeps the default speed in bucket 0
 constexpr int kTutorialLevel = 0;
 constexpr int kMidTag = 125;
+
+// A tempo at or below 0 would run the track backwards, one not finite off for ever.
+bool usableTempo(float bpm) { return bpm > 0 && std::isfinite(bpm); }
 
 float speedForTempo(float width, float bpm) {
     // One visible width per four beats at 60 frames per second.
@@ -101,6 +105,10 @@ void GameMusicNote::callBack(NoteObj* note) {
 }
 
 void GameMusicNote::changeTempo(float bpm, bool announce) {
+    if (!usableTempo(bpm)) {
+        eng::log("note track: level %d: tempo %g ignored; the tempo in force stays", levelId, static_cast<double>(bpm));
+        return;
+    }
     speed = frameStep = speedForTempo(visibleSize.width, bpm);
     if (!announce) return;
     curBpm = bpm;
@@ -128,7 +136,7 @@ void GameMusicNote::loadMusciNote(const std::vector<NOTE_INFO>& bucketNotes, int
         // record without a tempo, would leave no tempo or a speed of 0: keep the default.
         if (bucketNotes.empty()) {
             eng::log("note track: level %d starts with an empty bucket; keeping the default tempo", levelId);
-        } else if (bucketNotes.front().bpm <= 0) {
+        } else if (!usableTempo(bucketNotes.front().bpm)) {
             eng::log("note track: level %d's first note has tempo %g; keeping the default tempo", levelId,
                      static_cast<double>(bucketNotes.front().bpm));
         } else {
