@@ -464,13 +464,21 @@ void GameMusicNote::moveLongPieces() {
         piece->setPositionX(x0 - frameStep);
         if (x0 < 0) gone.push_back(piece);
     }
+    // A hold's end posts "longOver", whose handlers may clear the track: each piece is held.
+    for (NoteObj* piece : gone) piece->retain();
     for (NoteObj* piece : gone) {
-        // The end of a long note that was never held has gone: nothing can end a hold of it,
-        // so a later revive must not start one.
-        if (piece->getTag() == kLongEndTag && piece->getIsMayTouch() && longNoteOf(piece) == pendingLongNote) {
+        const bool end = piece->getTag() == kLongEndTag && piece->getIsMayTouch();
+        if (end && isLongTouch && !isLongOver && longNoteOf(piece) == heldLongNote) {
+            // The held note's end left the screen before the hold reached it (a long frame):
+            // the hold ends here, or its "longOver" never comes.
+            endHoldAt(piece);
+        } else if (end && longNoteOf(piece) == pendingLongNote) {
+            // The end of a long note that was never held has gone: nothing can end a hold of
+            // it, so a later revive must not start one.
             isLongPending = false;
         }
         dropLongPiece(piece);
+        piece->release();
     }
 }
 
@@ -555,6 +563,8 @@ void GameMusicNote::fireByItself(NoteObj* note) {
     note->setIsMayTouch(false);
     if (note->getBpm() != 0) changeTempo(note->getBpm(), true);
     playEffectName(note, 0);
+    // A sprint ends at its end note, hit or not: one that fires by itself ends it as a hit does.
+    if (note->getCategory() == 5 && note->getTag() != kFirstNoteTag) scheduleSprintEnd(note);
     if (note->getIsNeedTouch() != 0) {
         callBack(note);
     } else if (firedTarget && firedCallback) {

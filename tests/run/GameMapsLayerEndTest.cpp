@@ -457,14 +457,14 @@ TEST_F(GameMapsLayerEndTest, FinishAndResultsOncePerPlayAndNewGameRearms) {
 }
 
 TEST_F(GameMapsLayerEndTest, ARevivesMoveTimeIsZeroWhenTheTrackDoesNotMoveForward) {
-    // The second note turns the tempo negative: the track runs backwards.
-    std::vector<NOTE_INFO> notes = plainNotes(16, 4);
-    notes[1].bpm = -120;
-    RunFixture run(testing_support::bucketLevel({}, notes, 16));
+    RunFixture run(testing_support::bucketLevel({}, plainNotes(16, 4), 16));
     GameMapsLayer* layer = run.layer();
     ASSERT_NE(layer, nullptr);
     UserData::getInstance()->setIsTest(true);
-    ASSERT_TRUE(advanceUntil([&] { return layer->musicNote && layer->musicNote->getFrameStep() < 0; }, 20));
+    ASSERT_TRUE(advanceUntil([&] { return layer->musicNote && layer->musicNote->getFrameStep() > 0; }, 20));
+    // A frame of no time: the track stands (a tempo that would run it backwards is refused).
+    layer->musicNote->update(0);
+    ASSERT_FLOAT_EQ(layer->musicNote->getFrameStep(), 0);
     layer->role->setRolePosY(142);
     layer->gameResurgence();
     step(1);
