@@ -145,6 +145,10 @@ void GameLoadingScene::loadLoadingUI() {
 }
 
 void GameLoadingScene::startLoading() {
+    // Creation starts it; a later call (the performance notice's button) must not load the
+    // level again and switch scenes twice.
+    if (loadingStarted) return;
+    loadingStarted = true;
     runAction(eng::Sequence::create(eng::DelayTime::create(kLoadingDelay),
                                     eng::CallFunc::create([this] { loadingStep(); })));
 }

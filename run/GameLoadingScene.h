@@ -41,6 +41,7 @@ public:
 
     // ---- The steps, in the order they run
     void loadLoadingUI();
+    // The loading step 2 s later, once per scene.
     void startLoading();
     void loadImage();
     void initMusic();
@@ -56,7 +57,8 @@ public:
     bool loadNewMusicMap();
     void loadAnimation();
     void sceneSkip();
-    // The performance notice; its button starts the loading. No screen opens it.
+    // The performance notice; its button starts the loading unless it has started (it has,
+    // from creation). No screen opens it.
     void showAndroidTips();
     void loadMusicNoteAndMap(const Json::Value&, const Json::Value&) {}
 
@@ -95,6 +97,7 @@ private:
     int levelId = 0;
     bool fromWritablePath = false;
     bool toMenu = false;
+    bool loadingStarted = false;  // startLoading runs its step once per scene
     int lastBeat = 0;
     std::string chartPath;
     const MusicClassifyMgr::MusicClassifyMgrInfo* songInfo = nullptr;  // non-owning: the catalogue's

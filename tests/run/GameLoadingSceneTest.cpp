@@ -323,9 +323,10 @@ TEST_F(GameLoadingSceneTest, ThePictureShowsATipAndLevel2sCredit) {
     }
 }
 
-TEST_F(GameLoadingSceneTest, ThePerformanceNoticeStartsTheLoadingFromItsButton) {
+// Creation started the loading already: the notice's button starts no second step (which
+// would load the level again and switch scenes twice).
+TEST_F(GameLoadingSceneTest, ThePerformanceNoticesButtonStartsNoSecondLoading) {
     start({true, 1});
-    loading->stopAllActions();  // the loading waits for the notice
     loading->showAndroidTips();
     auto* ok = GameHelper::findWidget<eng::ui::Widget>(loading, "b_defineCenter");
     ASSERT_NE(ok, nullptr);
@@ -333,11 +334,14 @@ TEST_F(GameLoadingSceneTest, ThePerformanceNoticeStartsTheLoadingFromItsButton) 
     auto* title = GameHelper::findWidget<eng::ui::Text>(loading, "t_title");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->getString(), "提示：");
-    advance(4);
-    EXPECT_FALSE(inRun());
+    advance(0.5);
     tap(ok);
     EXPECT_EQ(loading->getChildByTag(GameLoadingScene::kTipsPopupTag), nullptr);
-    expectRunAtThreeSeconds();
+    ASSERT_TRUE(advanceUntil([&] { return inRun(); }, 2.6)) << "the run at 3 s";
+    eng::Scene* run = runningScene();
+    advance(4);
+    EXPECT_EQ(runningScene(), run) << "one scene switch";
+    EXPECT_EQ(preloads("effect/revive.mp3"), 1) << "one loading step";
 }
 
 }  // namespace
