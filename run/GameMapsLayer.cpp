@@ -592,8 +592,15 @@ void GameMapsLayer::gamePause() {
     for (eng::Node* node : {progressRoot, static_cast<eng::Node*>(pauseButton), static_cast<eng::Node*>(sosButton)}) {
         node->runAction(eng::FadeOut::create(0.5f));
     }
-    StopUI* stop = StopUI::create(level().mapBuckets, level().noteBuckets);
-    if (!stop) return;
+    StopUI* stop = makePause();
+    if (!stop) {
+        // Nothing could take the player back: the run goes on rather than stay frozen.
+        eng::log("GameMapsLayer: the pause screen cannot be made; the run goes on");
+        gaemContinue();
+        doResume();
+        SoundMgr::getInstance()->resumeAll();
+        return;
+    }
     stop->setNoteEndBeat(level().noteEndBeat);
     stop->level().noteTotal = level().noteTotal;
     stop->tally().progressPercent = tally().progressPercent;
@@ -606,6 +613,8 @@ void GameMapsLayer::gamePause() {
     if (!scene) scene = getScene();
     if (scene) scene->addChild(stop);
 }
+
+StopUI* GameMapsLayer::makePause() { return StopUI::create(level().mapBuckets, level().noteBuckets); }
 
 void GameMapsLayer::gaemContinue() {
     isPause = false;
