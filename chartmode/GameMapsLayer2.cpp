@@ -141,6 +141,12 @@ void GameMapsLayer2::setNotes(const std::vector<BeanNote*>& beanNotes, const std
     retainAll(handOverNotes);
     spawnerTempos = beatData;
     handOverTempos = beatData;
+    // Graded against the judgements this chart's spawner will make, not level 0's notes (the
+    // level files give only the scenery): the HUD, the pause and results screens and a restart
+    // take it from here.
+    if (MpsMangeUi* counter = MpsMangeUi::create(spawnerNotes, spawnerTempos, levelId)) {
+        level().noteTotal = counter->judgementCount();
+    }
 }
 
 void GameMapsLayer2::startGame(float delay) {

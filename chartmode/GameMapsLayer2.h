@@ -55,6 +55,7 @@ public:
 
     // ---- Set-up and the start
     // Both lists twice: the spawner's pair and the pair handed to the pause and results screens.
+    // The note total becomes the judgements the spawner will make of them.
     void setNotes(const std::vector<BeanNote*>& beanNotes, const std::vector<BeatData>& beatData);
     void startGame(float delay);
     void messageListening();

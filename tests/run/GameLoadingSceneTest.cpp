@@ -126,13 +126,16 @@ TEST_F(GameLoadingSceneTest, EachCallerGetsItsLevelFilesAndNextScreen) {
         const char* chartPath;    // chart mode's chart
         const char* musicPath;    // chart mode's music
         bool chartLayer;
+        uint64_t chartJudgements;  // a chart run's note total: its spawner's judgements
     } cases[] = {
-        {"first start: the tutorial", {false, 1}, 0, "res/LevelMap0/TeachMap.csv", "", "", false},
-        {"tutorial done: the chosen level", {true, 1}, 1, "res/LevelMap1/TeachMap.csv", "", "", false},
+        {"first start: the tutorial", {false, 1}, 0, "res/LevelMap0/TeachMap.csv", "", "", false, 0},
+        {"tutorial done: the chosen level", {true, 1}, 1, "res/LevelMap1/TeachMap.csv", "", "", false, 0},
+        // Seven taps and a hold of 13 pieces played of the chart's 16 entries.
         {"chart mode, a chosen song: level 0's files and the song's chart", {true, 2, 1, 2}, 0,
-         "res/LevelMap0/TeachMap.csv", "res/Levels/Level1/MusicMap2.json", "res/Levels/Level1/music_1.mp3", true},
+         "res/LevelMap0/TeachMap.csv", "res/Levels/Level1/MusicMap2.json", "res/Levels/Level1/music_1.mp3", true, 20},
+        // The 17 taps of columns 0 and 1.
         {"chart mode before the tutorial", {false, 2, 2, 3}, 0, "res/LevelMap0/TeachMap.csv",
-         "res/Levels/Level2/MusicMap3.json", "res/Levels/Level2/music_2.mp3", true},
+         "res/Levels/Level2/MusicMap3.json", "res/Levels/Level2/music_2.mp3", true, 17},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,7 +150,7 @@ TEST_F(GameLoadingSceneTest, EachCallerGetsItsLevelFilesAndNextScreen) {
         EXPECT_EQ(dynamic_cast<GameMapsLayer2*>(layer) != nullptr, c.chartLayer);
         EXPECT_EQ(dynamic_cast<GameMapsLayer*>(layer) != nullptr, !c.chartLayer);
         const LevelData expected = expectedLevel(c.level);
-        EXPECT_EQ(layer->level().noteTotal, expected.noteTotal);
+        EXPECT_EQ(layer->level().noteTotal, c.chartLayer ? c.chartJudgements : expected.noteTotal);
         EXPECT_EQ(layer->level().mapBuckets.size(), expected.mapBuckets.size());
         size_t pieces = 0, expectedPieces = 0;
         for (const auto& bucket : layer->level().mapBuckets) pieces += bucket.size();
