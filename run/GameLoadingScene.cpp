@@ -66,6 +66,10 @@ std::vector<std::string> listAssetFolder(const std::string& path) {
     return entries;
 }
 
+void leaveRunToMenu() {
+    eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(1.0f, GameLoadingScene::createScene(false, true)));
+}
+
 // ---- Creation
 
 eng::Scene* GameLoadingScene::createScene(bool fromWritablePath, bool toMenu) {

@@ -104,6 +104,10 @@ private:
     eng::Label* authorLabel = nullptr;  // non-owning: a child of this layer, or none
 };
 
+// A run that cannot go on (its results screen cannot be made): the way home through the
+// loading scene, after a 1 s fade, as the results screen's home takes it.
+void leaveRunToMenu();
+
 // The first non-empty part of `path` split at "/", or "".
 std::string getFolderName(const std::string& path);
 // The entries of an asset folder (the flag is not used).

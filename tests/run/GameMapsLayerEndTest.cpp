@@ -18,6 +18,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/ui/Button.h"
+#include "run/GameLoadingScene.h"
 #include "run/GameMapsLayer.h"
 #include "run/GameMusicNote.h"
 #include "run/GameRole.h"
@@ -436,6 +437,9 @@ TEST_F(GameMapsLayerEndTest, AnOfferOrResultsThatCannotBeMadeEndTheRun) {
     EXPECT_TRUE(log.contains("the results screen cannot be made"));
     EXPECT_FALSE(eng::Director::getInstance()->getScheduler()->isUpdateScheduled(layer)) << "the run has ended";
     EXPECT_EQ(layer->loadGameOverLayer(false), nullptr);
+    // Nothing is left to press: the way home, through the loading scene.
+    ASSERT_TRUE(advanceUntil([&] { return runningLayer<GameLoadingScene>() != nullptr; }, 2));
+    EXPECT_TRUE(runningLayer<GameLoadingScene>()->isToMenu());
 }
 
 // A pause whose screen cannot be made is undone: nothing could take the player back.
