@@ -172,13 +172,20 @@ void GameMapsLayer2::beginRun() {
     spawner->start();
 }
 
+namespace {
+int drawStyle() { return static_cast<int>(eng::Random::nextU32() % 3) + 1; }
+}  // namespace
+
+void GameMapsLayer2::randMapObjColor() {
+    int effect = drawStyle();
+    while (effect == effectStyle) effect = drawStyle();
+    effectStyle = effect;
+}
+
 void GameMapsLayer2::drawStyles() {
-    auto draw = [] { return static_cast<int>(eng::Random::nextU32() % 3) + 1; };
     for (;;) {
-        int effect = draw();
-        while (effect == effectStyle) effect = draw();
-        effectStyle = effect;
-        const int action = draw();
+        randMapObjColor();
+        const int action = drawStyle();
         if (action != actionStyle) {
             actionStyle = action;
             return;
