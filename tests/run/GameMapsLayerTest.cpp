@@ -338,6 +338,27 @@ TEST_F(GameMapsLayerTest, DelayedEffectsHoldTheirNoteUntilTheyRun) {
 }
 
 TEST_F(GameMapsLayerTest, TheHoldStartsAFlightAndAStillTrackFliesAtOnce) {
+    // A moving track flies the role up over the time the hold's height takes to arrive; a still
+    // one (a frame of no time) takes it there at once.
+    for (bool still : {false, true}) {
+        SCOPED_TRACE(still ? "a still track" : "a moving track");
+        freshCase();
+        RunFixture run(testing_support::fixtureLevel());
+        GameMapsLayer* layer = run.layer();
+        startRun();
+        ASSERT_NE(layer->musicNote, nullptr);
+        if (still) layer->musicNote->update(0);
+        ASSERT_EQ(layer->musicNote->getFrameStep() == 0, still);
+        NoteObj* note = NoteObj::create("note_2_1.png", 8, 1);
+        note->setPosition(600, 200);
+        note->setLongEndPosY(300);
+        eng::Node* box = layer->role->getRoleBoxNode();
+        const float before = box->getPositionY();
+        const size_t actions = box->getNumberOfRunningActions();
+        post(kEventLongStart, note);
+        EXPECT_EQ(box->getPositionY() != before, still) << "at once only on a still track";
+        EXPECT_EQ(box->getNumberOfRunningActions() > actions, !still) << "a move over time only on a moving one";
+    }
     RunFixture run(testing_support::fixtureLevel());
     GameMapsLayer* layer = run.layer();
     startRun();
