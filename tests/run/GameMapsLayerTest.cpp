@@ -274,8 +274,13 @@ TEST_F(GameMapsLayerTest, TheLastNoteFinishesAtOnceUnlessAHitHoldIsStillOn) {
         note->setTag(9);
         layer->noteCallBack(note);
         EXPECT_EQ(layer->isWaitLongOver, c.waits) << c.what;
+        EXPECT_EQ(layer->hasFinished(), !c.waits) << c.what << ": finished at once unless a hit hold is on";
         EXPECT_EQ(layer->tally().progressPercent, 100) << c.what;
         EXPECT_FLOAT_EQ(layer->progressBar->getPercent(), 100) << c.what;
+        if (c.waits) {
+            post(kEventLongOver);
+            EXPECT_TRUE(layer->hasFinished()) << c.what << ": the hold's end finishes it";
+        }
     }
 }
 
