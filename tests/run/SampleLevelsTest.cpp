@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chartmode/GameMapsLayer2.h"
+#include "chartmode/MusicClassifyMgr.h"
 #include "core/data/FormatString.h"
 #include "core/save/UserData.h"
 #include "core/ui/GameHelper.h"
@@ -27,8 +28,7 @@ namespace {
 using testing_support::Harness;
 
 constexpr int kLevelOrderSize = 25;
-constexpr int kSampleSongs = 2;  // "res/Levels/Level1" and "Level2"
-constexpr int kChartsPerSong = 3;
+constexpr int kChartsPerSong = 3;  // "MusicMap1.json" to "MusicMap3.json"
 
 class SampleLevelsTest : public Harness {
 protected:
@@ -71,15 +71,15 @@ protected:
     }
 };
 
+bool assetExists(const std::string& path) { return !eng::FileUtils::getInstance()->fullPathForFilename(path).empty(); }
+
 // The menu's order indices of the levels that have level files.
 std::vector<int> sampleLevelIndices() {
     std::vector<int> indices;
     for (int index = 0; index < kLevelOrderSize; ++index) {
         const int levelId = GameHelper::getLevelIdAt(index);
         if (levelId == 0) continue;  // the tutorial, played by its own case
-        if (!eng::FileUtils::getInstance()->fullPathForFilename(formatString("res/LevelMap%d/Map_200.json", levelId)).empty()) {
-            indices.push_back(index);
-        }
+        if (assetExists(formatString("res/LevelMap%d/Map_200.json", levelId))) indices.push_back(index);
     }
     return indices;
 }
@@ -97,17 +97,21 @@ TEST_F(SampleLevelsTest, EverySampleSongLevelFinishesUnderAutoplayWithCollisions
 }
 
 TEST_F(SampleLevelsTest, EveryChartOfEverySampleSongFinishesUnderAutoplayWithCollisionsOn) {
-    for (int song = 1; song <= kSampleSongs; ++song) {
+    int charts = 0;
+    for (const auto& song : MusicClassifyMgr::getInstance()->getMusicClassify()) {
         for (int variant = 1; variant <= kChartsPerSong; ++variant) {
+            if (!assetExists(formatString("res/Levels/Level%d/MusicMap%d.json", song.MusicID, variant))) continue;
+            ++charts;
             UserData* data = UserData::getInstance();
-            data->librarySongId = song;
+            data->librarySongId = song.MusicID;
             data->chartVariant = variant;
             startLoading(true, 2);
-            const std::string what = formatString("song %d chart %d", song, variant);
+            const std::string what = formatString("song %d chart %d", song.MusicID, variant);
             ASSERT_TRUE(advanceUntil([&] { return playLayer<GameMapsLayer2>() != nullptr; }, 10)) << what;
             expectFinished(what);
         }
     }
+    EXPECT_GE(charts, 6) << "the catalogue's sample songs, three charts each";
 }
 
 // The tutorial stops at its tips (a tap goes on), shows its closing dialog, plays its
