@@ -116,6 +116,7 @@ protected:
     GameMaps() = default;
 
 private:
+    static int currentLevel();  // the level at the selected index of the level order
     void clearPieces();
     void removeMark(MapObj* piece);
     void addPiece(MapObj* piece, int z);
