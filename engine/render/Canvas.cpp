@@ -285,7 +285,6 @@ public:
         along(0, 1, x2, y2);
         perX_ = x1 - originX_, perY_ = y1 - originY_;
         rowX_ = x2 - originX_, rowY_ = y2 - originY_;
-        stepX = toFixed(perX_), stepY = toFixed(perY_);
         rowFixed = y1 == originY_;
         columnFixed = x2 == originX_;
         // A few roundings of the local point's terms, in texels, with room to spare.
@@ -298,6 +297,16 @@ public:
         double reach = local * std::max(1.0, perLocal) + std::abs(texels.source.getMaxX()) +
                        std::abs(texels.source.getMaxY());
         double near = std::clamp(std::ldexp(reach, -20), 1.0 / 256, 0.25);
+        // An unscaled or integer-scaled image steps by a whole number of texels, but the float
+        // reciprocal of its size misses it by a rounding (1136 · (1 / 1136.0f) is 0.99999998), so
+        // the whole-texel loops would never be taken. A step within a sixteenth of a texel of a
+        // whole number over the canvas is made whole; what it drifts from the true one is
+        // added to what counts as near an edge, so the walk still picks the per-pixel texels.
+        for (double* step : {&perX_, &perY_}) {
+            const double whole = std::round(*step), drift = std::abs(*step - whole) * quad.canvasWidth;
+            if (whole != 0 && drift < 1.0 / 16 && near + drift <= 0.25) *step = whole, near += drift;
+        }
+        stepX = toFixed(perX_), stepY = toFixed(perY_);
         near_ = static_cast<uint32_t>(near * 4294967296.0);
     }
     // Pixel `x` of `row`, fixed point.
