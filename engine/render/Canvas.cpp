@@ -5,6 +5,8 @@
 #include <cstring>
 #include <optional>
 
+#include "engine/render/CanvasSpans.h"
+
 namespace eng {
 
 namespace {
@@ -598,6 +600,35 @@ void shadeOver(unsigned char* target, const uint32_t* words, const uint32_t* tex
     }
 }
 
+}  // namespace
+
+namespace spans {
+
+void columnsOver(unsigned char* target, int begin, int end, const unsigned char* line, uint32_t width,
+                 const int32_t* columns, uint32_t* row) {
+    const int count = end - begin;
+    if (count <= 0) return;
+    for (int x = 0; x < count; ++x) {  // a texel per pixel, see-through outside the image
+        const auto ix = static_cast<uint32_t>(columns[begin + x]);
+        uint32_t word = 0;
+        if (ix < width) std::memcpy(&word, line + static_cast<size_t>(ix) * 4, 4);
+        row[x] = word;
+    }
+    shadeOver(target + static_cast<size_t>(begin) * 4, row, row, count, false);
+}
+
+void columnsOverReference(unsigned char* target, int begin, int end, const unsigned char* line, uint32_t width,
+                          const int32_t* columns) {
+    for (int x = begin; x < end; ++x) {
+        auto ix = static_cast<uint32_t>(columns[x]);
+        if (ix < width) shade<false, BlendMode::Normal>(target + x * 4, line + ix * 4, nullptr);
+    }
+}
+
+}  // namespace spans
+
+namespace {
+
 // Where a tinted span drawn "over" gathers its texels and tints them, and the tint four
 // times over (one byte a channel, four pixels).
 struct TintedSpan {
@@ -609,8 +640,14 @@ struct TintedSpan {
 template <Walk How>
 void imageSpanTinted(unsigned char* target, int begin, int end, int row, const TexelWalk& walk, const Image& image,
                      const TintTable* tint, BlendMode blend, int64_t fx, int64_t fy, const int32_t* columns,
-                     const TintedSpan* over) {
+                     const TintedSpan* over, uint32_t* gathered) {
     using B = BlendMode;
+    if (How == Walk::Columns && !tint && !over && blend == B::Normal) {
+        const size_t stride = static_cast<size_t>(image.getWidth()) * 4;
+        spans::columnsOver(target, begin, end, image.getData() + static_cast<size_t>(fy >> 32) * stride,
+                           static_cast<uint32_t>(image.getWidth()), columns, gathered);
+        return;
+    }
     if (over && blend == B::Normal) {
         const int count = end - begin;
         gatherSpan<How>(over->texels, begin, end, row, walk, image, fx, fy, columns);
@@ -630,22 +667,23 @@ void imageSpanTinted(unsigned char* target, int begin, int end, int row, const T
 // The span of one row without a mask, with the loop that fits it. `tint`: null for white;
 // `columns`: null, or the texel column of every canvas column of the quad.
 void drawImageRow(unsigned char* target, int begin, int end, int row, const TexelWalk& walk, const Image& image,
-                  const TintTable* tint, BlendMode blend, const int32_t* columns, const TintedSpan* over) {
+                  const TintTable* tint, BlendMode blend, const int32_t* columns, const TintedSpan* over,
+                  uint32_t* gathered) {
     int64_t fx, fy;
     walk.start(begin, row, fx, fy);
     if (!walk.rowFixed) {
-        imageSpanTinted<Walk::Any>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns, over);
+        imageSpanTinted<Walk::Any>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns, over, gathered);
         return;
     }
     int64_t line = walk.nearEdge(fy) ? walk.exact(begin, row).y : fy >> 32;
     if (line < 0 || line >= image.getHeight()) return;  // a row outside the image
     fy = line * (int64_t(1) << 32);
     if (static_cast<uint32_t>(walk.stepX) == 0 && !walk.nearEdge(fx)) {
-        imageSpanTinted<Walk::Whole>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns, over);
+        imageSpanTinted<Walk::Whole>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns, over, gathered);
     } else if (columns) {
-        imageSpanTinted<Walk::Columns>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns, over);
+        imageSpanTinted<Walk::Columns>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns, over, gathered);
     } else {
-        imageSpanTinted<Walk::Row>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns, over);
+        imageSpanTinted<Walk::Row>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns, over, gathered);
     }
 }
 
@@ -796,12 +834,12 @@ void Canvas::drawImage(const AffineTransform& toCanvas, const Rect& local, const
     const uint32_t tintBytes[4] = {toByte(tint.r), toByte(tint.g), toByte(tint.b), toByte(tint.a)};
     std::optional<TintTable> tintTable;
     std::optional<TintedSpan> over;
+    const size_t room = static_cast<size_t>(getWidth()) + 4;  // a span's texels, rounded up to four pixels
+    if (texels_.size() < room) texels_.resize(room), tinted_.resize(room);
     if (tintBytes[0] != 255 || tintBytes[1] != 255 || tintBytes[2] != 255 || tintBytes[3] != 255) {
         if (blend == BlendMode::Additive) {
             tintTable.emplace(tintBytes);
         } else {
-            const size_t room = static_cast<size_t>(getWidth()) + 4;  // a span rounded up to four pixels
-            if (texels_.size() < room) texels_.resize(room), tinted_.resize(room);
             over.emplace();
             for (int i = 0; i < 16; ++i) over->tint[i] = static_cast<uint8_t>(tintBytes[i % 4]);
             over->texels = texels_.data(), over->tinted = tinted_.data();
@@ -827,7 +865,7 @@ void Canvas::drawImage(const AffineTransform& toCanvas, const Rect& local, const
         const uint8_t* stencil = maskRow(row);
         if (!mask && !writingStencil_ && !stencil) {
             drawImageRow(targetRow(row), begin, end, row, walk, image, tintTable ? &*tintTable : nullptr, blend, columns,
-                         over ? &*over : nullptr);
+                         over ? &*over : nullptr, texels_.data());
             continue;
         }
         // Masked or marking a stencil: pixel by pixel.
