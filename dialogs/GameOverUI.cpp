@@ -16,6 +16,7 @@
 #include "core/tables/CollectionTables.h"
 #include "core/tables/TextMgr.h"
 #include "core/ui/EventNames.h"
+#include "core/ui/AddMade.h"
 #include "core/ui/GameHelper.h"
 #include "core/ui/PlayLayerControl.h"
 #include "core/ui/SceneTags.h"
@@ -668,7 +669,7 @@ void GameOverUI::buttonCallBack(eng::Ref* sender, eng::ui::Widget::TouchEventTyp
             GameHelper::playButtonEffect();
             lockFor(kPressLock);
             if (hasFinishedTasks) {
-                if (DailyTasksUI* tasks = DailyTasksUI::create()) addChild(tasks, kPopupZ);
+                addMade(this, DailyTasksUI::create(), kPopupZ, -1, "GameOverUI", [this] { isCanTouch = true; });
             } else {
                 __Platform::openUrl(GameHelper::isChinese() ? build_settings::kDeveloperPageUrlCn : build_settings::kDeveloperPageUrl);
             }

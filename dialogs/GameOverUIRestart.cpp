@@ -1,6 +1,7 @@
 // The results screen's restart: the heart check, then the rebuild of the run 0.5 s later, with
 // autoplay left as it was.
 #include "core/save/UserData.h"
+#include "core/ui/AddMade.h"
 #include "dialogs/FreeFullHeartUI.h"
 #include "dialogs/GameOverUI.h"
 #include "dialogs/RunRebuild.h"
@@ -21,8 +22,8 @@ void GameOverUI::doRestart() {
         lockFor(kPressLock);
         if (FreeFullHeartUI::show(this, kHeartScreenZ)) {
             isDoubleGoldPending = false;
-        } else if (ShopHeartUI* shop = ShopHeartUI::create()) {
-            addChild(shop, kHeartScreenZ);
+        } else {
+            addMade(this, ShopHeartUI::create(), kHeartScreenZ, -1, "GameOverUI", [this] { isCanTouch = true; });
         }
         return;
     }

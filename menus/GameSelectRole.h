@@ -111,6 +111,8 @@ protected:
     GameSelectRole() = default;
 
 private:
+    // Adds a screen opened from here; one that could not be made gives input back.
+    void openScreen(eng::Node* screen, int z, int tag = -1);
     bool onTouchBegan(eng::Touch* touch, eng::Event* event);
     void onTouchMoved(eng::Touch* touch, eng::Event* event);
     void onTouchEnded(eng::Touch* touch, eng::Event* event);
@@ -150,7 +152,7 @@ private:
     int curRoleIndex = 1;
     bool isCanMove = true;
     bool isRoleCanPlay = false;
-    bool isCanTouch = true;
+    TouchFlag isCanTouch = true;
     bool moveDirection = false;  // true: the last one-step tap turned towards lower ids
     bool isSecondStepPending = false;
     bool isFreeRunPending = false;
