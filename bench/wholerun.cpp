@@ -3,8 +3,9 @@
 // results screen (tag 128) stands. The counter "realTime" is the run's length in seconds of
 // play over the wall time it took: the multiple of real time. Once without drawing, once with
 // the software renderer drawing every frame at 1136 × 640. Then single drawn frames of the run
-// (600, 1200 and 1800 frames in) beside their floor: one fill of the picture and a memcpy of
-// every span the frame's pictures, labels and colour layers cover.
+// (600, 1200 and 1800 frames in), each drawn as a screenshot draws it, beside their floor: one
+// fill of the picture and a memcpy of every span the frame's pictures, labels and colour
+// layers cover.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -108,10 +109,10 @@ eng::Scene* playTo(int frames) {
     return scene->getChildByTag(128) ? nullptr : scene;
 }
 
-// One drawing of the frame, as the frame drawer draws it (its own function, for callgrind's
-// --toggle-collect).
+// One drawing of the frame as a screenshot draws it: the picture painted black once, then the
+// tree (its own function, for callgrind's --toggle-collect).
 __attribute__((noinline)) void drawRunFrame(eng::Scene* scene, eng::Image* picture) {
-    eng::Renderer renderer(picture);
+    eng::Renderer renderer(picture, eng::Color4B(0, 0, 0, 255));
     renderer.drawTree(scene);
 }
 
