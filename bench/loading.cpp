@@ -97,7 +97,9 @@ void BM_LibpngDecodesTheSameSheets(benchmark::State& state) {
             if (!file) continue;
             bytes.clear();
             unsigned char chunk[65536];
-            for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+            for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+                bytes.insert(bytes.end(), chunk, chunk + n);
+            }
             std::fclose(file);
             png_image image{};
             image.version = PNG_IMAGE_VERSION;

@@ -220,7 +220,9 @@ void BM_BackgroundFloor(benchmark::State& state) {
     eng::Image* image = makeBackgroundImage();
     std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
     for (auto _ : state) {
-        for (int y = 0; y < kHeight; ++y) std::memcpy(&frame[static_cast<size_t>(y) * kWidth], image->row(y), kWidth * 4);
+        for (int y = 0; y < kHeight; ++y) {
+            std::memcpy(&frame[static_cast<size_t>(y) * kWidth], image->row(y), kWidth * 4);
+        }
         benchmark::DoNotOptimize(frame.data());
         benchmark::ClobberMemory();
     }

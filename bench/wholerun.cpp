@@ -159,7 +159,8 @@ void addQuadSpans(const eng::Vec2 (&corner)[4], std::vector<Span>& spans) {
             const float x = a.x + (cy - a.y) / (b.y - a.y) * (b.x - a.x);
             left = std::min(left, x), right = std::max(right, x);
         }
-        const int begin = std::max(0, int(std::ceil(left - 0.5f))), end = std::min(kWidth, int(std::ceil(right - 0.5f)));
+        const int begin = std::max(0, int(std::ceil(left - 0.5f)));
+        const int end = std::min(kWidth, int(std::ceil(right - 0.5f)));
         if (begin < end) spans.push_back({row, begin, end});
     }
 }

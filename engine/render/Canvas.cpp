@@ -679,9 +679,11 @@ void drawImageRow(unsigned char* target, int begin, int end, int row, const Texe
     if (line < 0 || line >= image.getHeight()) return;  // a row outside the image
     fy = line * (int64_t(1) << 32);
     if (static_cast<uint32_t>(walk.stepX) == 0 && !walk.nearEdge(fx)) {
-        imageSpanTinted<Walk::Whole>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns, over, gathered);
+        imageSpanTinted<Walk::Whole>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns, over,
+                                   gathered);
     } else if (columns) {
-        imageSpanTinted<Walk::Columns>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns, over, gathered);
+        imageSpanTinted<Walk::Columns>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns, over,
+                                   gathered);
     } else {
         imageSpanTinted<Walk::Row>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns, over, gathered);
     }
