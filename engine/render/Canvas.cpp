@@ -94,6 +94,16 @@ inline uint32_t overOpaque(uint32_t source, uint32_t alpha, uint32_t below) {
     return lanes(source, below) | (lanes(source >> 8, below >> 8) << 8);
 }
 
+// `count` pixels copied in pieces of at most 2 KB: above a few KB glibc's memcpy switches to
+// `rep movsb`, which copied a picture's rows at a seventh of the speed of its vector loop on the
+// development machine (a full-screen background took 1.4 ms, not 0.5).
+inline void copyPixels(unsigned char* out, const void* in, int count) {
+    const auto* from = static_cast<const unsigned char*>(in);
+    for (int at = 0; at < count; at += 512) {
+        std::memcpy(out + at * 4, from + at * 4, static_cast<size_t>(std::min(512, count - at)) * 4);
+    }
+}
+
 // How many pixels from `pixels` on, up to `count`, are opaque: four at a time while they are.
 inline int opaqueRun(const unsigned char* pixels, int count) {
     const uint64_t opaque = uint64_t(pack(0, 0, 0, 255)) * 0x100000001u;  // in both words
@@ -430,7 +440,7 @@ void imageSpan(unsigned char* target, int begin, int end, int row, const TexelWa
         unsigned char* out = target + from * 4;
         for (int x = 0, count = to - from; x < count;) {
             int run = x + opaqueRun(source + x * 4, count - x);
-            if (run > x) std::memcpy(out + x * 4, source + x * 4, static_cast<size_t>(run - x) * 4);
+            if (run > x) copyPixels(out + x * 4, source + x * 4, run - x);
             int clear = run + clearRun(source + run * 4, count - run);  // leave their pixels alone
             if (clear > run) {
                 x = clear;
@@ -497,7 +507,7 @@ void gatherSpan(uint32_t* out, int begin, int end, int row, const TexelWalk& wal
         const int64_t step = walk.stepX >> 32;
         int64_t ix = fx >> 32;
         if (step == 1 && ix >= 0 && ix + (end - begin) <= int64_t(width)) {
-            std::memcpy(out, line + ix * 4, static_cast<size_t>(end - begin) * 4);
+            copyPixels(reinterpret_cast<unsigned char*>(out), line + ix * 4, end - begin);
             return;
         }
         for (int x = begin; x < end; ++x, ix += step) {
@@ -577,7 +587,7 @@ void shadeOver(unsigned char* target, const uint32_t* words, const uint32_t* tex
     const auto* bytes = reinterpret_cast<const unsigned char*>(words);
     for (int x = 0; x < count;) {
         int run = x + opaqueRun(bytes + x * 4, count - x);
-        if (run > x) std::memcpy(target + x * 4, words + x, static_cast<size_t>(run - x) * 4);
+        if (run > x) copyPixels(target + x * 4, words + x, run - x);
         int clear = run + clearRun(reinterpret_cast<const unsigned char*>(texels + run), count - run);
         if (clear > run) {  // see-through texels, which leave their pixels alone
             x = clear;
