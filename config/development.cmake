@@ -42,3 +42,10 @@ set(BLENVIK_STORE_PAGE_URL         "https://play.example.com/store/apps/details?
 set(BLENVIK_STORE_PAGE_URL_CN      "https://market.example.cn/apps/%s")
 set(BLENVIK_PROMOTION_LINE_EN      "Try our other rhythm game, free on the store!")
 set(BLENVIK_PROMOTION_LINE_CN      "试试我们的另一款节奏游戏，免费下载！")
+
+# The web address the developer test scene's two share tests pass.
+set(BLENVIK_TEST_SHARE_URL         "https://play.example.com/store/apps/developer?id=dev0")
+
+# The leaderboard's placeholder nickname, shown with a level id on filler rows (one line, no
+# quote or backslash).
+set(BLENVIK_LEADERBOARD_NICKNAME   "Runner")

@@ -34,6 +34,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "run/GameLoadingScene.h"
+#include "tools/EncryptUI.h"
+#include "tools/RGameScene.h"
 
 namespace host {
 namespace {
@@ -87,11 +89,19 @@ std::string withSlash(std::string dir) {
     return dir;
 }
 
+// A folder as the host is given it, made absolute once from the working directory.
+std::string absoluteFolder(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::path path = std::filesystem::absolute(dir, ec);
+    return ec ? withSlash(dir) : withSlash(path.lexically_normal().string());
+}
+
 // The options that take a value; any other word but --help is unknown.
 bool takesValue(const std::string& option) {
     static const char* const kOptions[] = {"--assets",     "--writable", "--seconds",  "--until",
                                            "--script",     "--screenshot", "--frame",  "--language",
-                                           "--seed",       "--level",    "--song",     "--variant"};
+                                           "--seed",       "--level",    "--song",     "--variant",
+                                           "--tool"};
     for (const char* known : kOptions) {
         if (option == known) return true;
     }
@@ -125,13 +135,13 @@ bool holdsGameAssets(const std::filesystem::path& dir) {
     return false;
 }
 
-// Every folder given to --assets exists, and one of them at least holds the game's texts or
-// scene files: a wrong folder would otherwise run a black game.
-bool checkAssetFolders(const std::vector<std::string>& roots, std::string& error) {
+// Every asset folder exists, and one of them at least holds the game's texts or scene files: a
+// wrong folder would otherwise run a black game. `given` names where they came from.
+bool checkAssetFolders(const std::vector<std::string>& roots, const std::string& given, std::string& error) {
     std::error_code ec;
     for (const std::string& root : roots) {
         if (!std::filesystem::is_directory(root, ec)) {
-            error = "--assets \"" + root + "\": no such folder";
+            error = given + " \"" + root + "\": no such folder";
             return false;
         }
     }
@@ -140,7 +150,7 @@ bool checkAssetFolders(const std::vector<std::string>& roots, std::string& error
     }
     std::string named;
     for (const std::string& root : roots) named += (named.empty() ? "\"" : ", \"") + root + "\"";
-    error = "--assets " + named + ": no \"texts.csv\" (csv/texts.csv) and no scene files (res/scene/*.csb); " +
+    error = given + " " + named + ": no \"texts.csv\" (csv/texts.csv) and no scene files (res/scene/*.csb); " +
             "not an asset folder of the game";
     return false;
 }
@@ -221,6 +231,12 @@ private:
         for (size_t i = 1; i < options_.assetRoots.size(); ++i) files->addResourceRootPath(options_.assetRoots[i]);
         files->createDirectory(options_.writableDir);
         files->setWritablePath(options_.writableDir);
+        // The game clears its writable folder at launch; screenshots may go to other folders.
+        for (const ScriptStep& step : options_.script.steps) {
+            if (step.kind != ScriptStep::Kind::Screenshot || step.file.empty() || step.file[0] != '/') continue;
+            const std::string folder = step.file.substr(0, step.file.rfind('/') + 1);
+            if (folder != options_.writableDir) files->removeStaleTemporaries(folder);
+        }
 
         eng::Clock::setFixed(eng::Clock::now());  // moves with the frames from here on
         if (options_.seeded) eng::Random::seed(options_.seed);
@@ -232,11 +248,21 @@ private:
 
     bool startsRun() const { return options_.levelIndex >= 0 || options_.songId >= 0; }
 
+    // The developer screens no screen of the game opens.
+    void openTool() {
+        eng::Scene* scene = options_.tool == "test" ? RGameScene::createScene() : EncryptUI::createScene();
+        eng::Director::getInstance()->replaceScene(scene);
+    }
+
     // What role selection does before it opens the loading scene, for a player who has done
     // the tutorials.
     void startRun() {
         UserData* user = UserData::getInstance();
         user->setIsTest(options_.autoplay);
+        if (!options_.tool.empty()) {
+            openTool();
+            return;
+        }
         if (!startsRun()) return;
         auto* settings = eng::UserDefault::getInstance();
         settings->setBoolForKey("isTutorial", true);
@@ -471,6 +497,8 @@ std::string usage() {
            "  --song ID            start catalogue song ID in chart mode (csv/MusicClassify.csv)\n"
            "  --variant V          the song's chart, 1..3 (default 1; with --song)\n"
            "  --autoplay           the notes are hit by themselves (the game's test switch)\n"
+           "  --tool T             open a developer screen straight away: test (the service test\n"
+           "                       scene) or cipher (the file-cipher tool)\n"
            "  --help               this text\n";
 }
 
@@ -566,6 +594,12 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
             }
             options.seeded = true;
             options.seed = static_cast<uint32_t>(number);
+        } else if (arg == "--tool") {
+            if (value != "test" && value != "cipher") {
+                error = "--tool takes test or cipher, not \"" + value + "\"";
+                return false;
+            }
+            options.tool = value;
         } else if (arg == "--level" || arg == "--song" || arg == "--variant") {
             const int low = arg == "--level" ? 0 : 1;
             const int high = arg == "--level" ? GameHelper::kLevelCount - 1 : arg == "--variant" ? 3 : 100000;
@@ -587,6 +621,10 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
         error = "--level and --song each start a run: give one of them";
         return false;
     }
+    if (!options.tool.empty() && (options.levelIndex >= 0 || options.songId >= 0)) {
+        error = "--tool opens a developer screen instead of a run: give it without --level and --song";
+        return false;
+    }
     if (variantGiven && options.songId < 0) {
         error = "--variant chooses the chart of --song: give --song too";
         return false;
@@ -597,8 +635,13 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
         error = "no asset folder";
         return false;
     }
-    if (customAssets && !checkAssetFolders(options.assetRoots, error)) return false;
+    // Absolute from here on: the engine never looks a full path up again.
+    for (std::string& root : options.assetRoots) root = absoluteFolder(root);
+    if (!checkAssetFolders(options.assetRoots, customAssets ? "--assets" : "the default asset folder", error)) {
+        return false;
+    }
     if (options.writableDir.empty()) options.writableDir = defaultWritableDir();
+    options.writableDir = absoluteFolder(options.writableDir);
     return true;
 }
 

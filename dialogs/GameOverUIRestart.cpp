@@ -19,14 +19,14 @@ constexpr float kRestartDelay = 0.5f;
 void GameOverUI::doRestart() {
     isRecordAvailable = false;
     if (UserData::getInstance()->getHeart() < 1) {
+        // Not leaving yet: with hearts bought or given the player may restart or go home.
         lockFor(kPressLock);
-        if (FreeFullHeartUI::show(this, kHeartScreenZ)) {
-            isDoubleGoldPending = false;
-        } else {
+        if (!FreeFullHeartUI::show(this, kHeartScreenZ)) {
             addMade(this, ShopHeartUI::create(), kHeartScreenZ, -1, "GameOverUI", [this] { isCanTouch = true; });
         }
         return;
     }
+    phase = Phase::Leaving;
     runAction(eng::Sequence::create(eng::DelayTime::create(kRestartDelay), eng::CallFunc::create([this] {
         run_rebuild::rebuild(*this, run_rebuild::Autoplay::Keep);
     })));
