@@ -35,7 +35,8 @@ const char* const kNotice = "请先保存一下";
 const char* const kSaveFailed = "保存失败";
 
 eng::SpriteFrame* frameNamed(const std::string& name) {
-    return eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+    auto* frames = eng::SpriteFrameCache::getInstance();
+    return frames->hasSpriteFrame(name) ? frames->getSpriteFrameByName(name) : nullptr;
 }
 
 // The template's child `name`, looked up at any depth.
