@@ -117,7 +117,7 @@ void GameWorld::initLabelListItem(eng::ui::Widget* item, int segmentCount, int i
         currentSegmentLabel->setColor(kGreen);
     }
     const int itemCount = segmentCount < 3 ? 1 : (segmentCount + 2) / 3;
-    if (index == itemCount - 1) hideText(segmentCount, labels[2], labels[1]);
+    if (index == itemCount - 1) hideText(segmentCount, labels[1], labels[2]);
 }
 
 void GameWorld::labelCallBack(eng::Ref* label, int touchType) {

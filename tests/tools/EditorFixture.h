@@ -75,13 +75,15 @@ protected:
 
     // The confirmation's answer ("保存" or "取消"), when one shows.
     eng::MenuItemFont* answer(const std::string& text) const {
-        eng::Node* overlay = editor ? editor->getChildByTag(GameWorld::kOverlayTag) : nullptr;
-        if (!overlay) return nullptr;
-        for (eng::Node* child : overlay->getChildren()) {
-            if (!dynamic_cast<eng::Menu*>(child)) continue;
-            for (eng::Node* item : child->getChildren()) {
-                auto* font = dynamic_cast<eng::MenuItemFont*>(item);
-                if (font && font->getString() == text) return font;
+        if (!editor) return nullptr;
+        for (eng::Node* overlay : editor->getChildren()) {
+            if (overlay->getTag() != GameWorld::kOverlayTag) continue;
+            for (eng::Node* child : overlay->getChildren()) {
+                if (!dynamic_cast<eng::Menu*>(child)) continue;
+                for (eng::Node* item : child->getChildren()) {
+                    auto* font = dynamic_cast<eng::MenuItemFont*>(item);
+                    if (font && font->getString() == text) return font;
+                }
             }
         }
         return nullptr;
