@@ -14,12 +14,14 @@ constexpr float kCaptureDelay = 0.8f;
 
 }  // namespace
 
-void BaseUI::saveToFile(eng::Node* node, const std::string& fileName, SaveCallback callback) {
+void BaseUI::saveToFile(eng::Node* node, const std::string& fileName, SaveCallback callback,
+                        std::function<void()> failed) {
     auto* director = eng::Director::getInstance();
     eng::Scene* scene = director->getRunningScene();
     if (!node || !scene) {
         eng::log("saveToFile(\"%s\"): %s; nothing captured", fileName.c_str(),
                  node ? "no running scene" : "no node");
+        if (failed) failed();
         return;
     }
     node->retain();
@@ -27,7 +29,7 @@ void BaseUI::saveToFile(eng::Node* node, const std::string& fileName, SaveCallba
     eng::LayerColor* overlay = GameHelper::addBusyOverlay(scene, 160, true);
 
     overlay->runAction(eng::Sequence::create(
-        eng::DelayTime::create(kCaptureDelay), eng::CallFunc::create([overlay, node, fileName, callback] {
+        eng::DelayTime::create(kCaptureDelay), eng::CallFunc::create([overlay, node, fileName, callback, failed] {
             overlay->removeFromParentAndCleanup(true);
             const eng::Size size = node->getContentSize();
             eng::RenderTexture* texture = eng::RenderTexture::create(static_cast<int>(size.width),
@@ -38,10 +40,15 @@ void BaseUI::saveToFile(eng::Node* node, const std::string& fileName, SaveCallba
                 node->setAnchorPoint({0, 0});
                 texture->visit(node);
                 texture->end();
-                texture->saveToFile(fileName, eng::RenderTexture::Format::PNG, true, callback);
+                const bool written = texture->saveToFile(fileName, eng::RenderTexture::Format::PNG, true, callback);
                 node->setAnchorPoint(anchor);
+                if (!written) {
+                    eng::log("saveToFile(\"%s\"): the file cannot be written; nothing saved", fileName.c_str());
+                    if (failed) failed();
+                }
             } else {
                 eng::log("saveToFile(\"%s\"): the node has no size; nothing captured", fileName.c_str());
+                if (failed) failed();
             }
             node->release();
         })));
