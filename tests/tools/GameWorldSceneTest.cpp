@@ -145,6 +145,23 @@ TEST_F(GameWorldSceneTest, ToolButtonsFlipTheirFlagsAndTitles) {
     EXPECT_EQ(title("btn_show"), "隐藏");
     EXPECT_TRUE(editor->getGridLines().back()->isVisible());
 
+    eng::Node* lists = widget("listPanel");
+    const float listX = lists->getPositionX();
+    tap(widget("btnOut"));
+    EXPECT_TRUE(editor->getIsListPanelOut()) << "flipped at once";
+    advance(0.6);
+    EXPECT_FLOAT_EQ(lists->getPositionX(), listX + lists->getContentSize().width);
+    EXPECT_EQ(title("btnOut"), "进来");
+    const float ornamentX = editor->getOrnamentListView()->getPositionX();
+    tap(widget("btn_ornament"));
+    advance(0.6);
+    EXPECT_FLOAT_EQ(editor->getOrnamentListView()->getPositionX(), ornamentX - 280);
+    EXPECT_FALSE(editor->getIsOrnamentListIn());
+    tap(widget("btnOut"));
+    advance(0.6);
+    EXPECT_FLOAT_EQ(lists->getPositionX(), listX);
+    EXPECT_EQ(title("btnOut"), "出去");
+
     tap(widget("btn_help"));
     EXPECT_TRUE(widget("textPanel")->isVisible());
     tap(widget("btnClos"));
