@@ -36,6 +36,7 @@
 #include "engine/scene/Scene.h"
 #include "run/GameLoadingScene.h"
 #include "tools/EncryptUI.h"
+#include "tools/GameWorld.h"
 #include "tools/RGameScene.h"
 
 namespace host {
@@ -76,6 +77,8 @@ eng::EventKeyboard::KeyCode keyCode(const std::string& key) {
     if (key == "right") return K::KEY_RIGHT_ARROW;
     if (key == "up") return K::KEY_UP_ARROW;
     if (key == "down") return K::KEY_DOWN_ARROW;
+    if (key == "grave") return K::KEY_GRAVE;
+    if (key == "hyper") return K::KEY_HYPER;
     if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
         return static_cast<K>(static_cast<int>(K::KEY_0) + (key[0] - '0'));
     }
@@ -252,7 +255,9 @@ private:
 
     // The developer screens no screen of the game opens.
     void openTool() {
-        eng::Scene* scene = options_.tool == "test" ? RGameScene::createScene() : EncryptUI::createScene();
+        eng::Scene* scene = options_.editor           ? GameWorld::createScene()
+                            : options_.tool == "test" ? RGameScene::createScene()
+                                                      : EncryptUI::createScene();
         eng::Director::getInstance()->replaceScene(scene);
     }
 
@@ -261,7 +266,7 @@ private:
     void startRun() {
         UserData* user = UserData::getInstance();
         user->setIsTest(options_.autoplay);
-        if (!options_.tool.empty()) {
+        if (!options_.tool.empty() || options_.editor) {
             openTool();
             return;
         }
@@ -436,6 +441,15 @@ private:
                 out_ << stamp() << "key " << step.key << "\n";
                 return true;
             }
+            case ScriptStep::Kind::Scroll: {
+                auto* event = new eng::EventMouse(eng::EventMouse::MouseEventType::MOUSE_SCROLL);
+                event->setCursorPosition(eng::Vec2(step.x, step.y));
+                event->setScrollData(0, step.scroll);
+                director->getEventDispatcher()->dispatchEvent(event);
+                event->release();
+                out_ << stamp() << "scroll " << step.scroll << "\n";
+                return true;
+            }
             case ScriptStep::Kind::Background:
                 out_ << stamp() << "background\n";
                 app.applicationDidEnterBackground();
@@ -526,6 +540,8 @@ std::string usage() {
            "  --autoplay           the notes are hit by themselves (the game's test switch)\n"
            "  --tool T             open a developer screen straight away: test (the service test\n"
            "                       scene) or cipher (the file-cipher tool)\n"
+           "  --editor             open the level editor straight away, on its level picker (its\n"
+           "                       test play shows the tutorial until \"isTutorial\" is stored)\n"
            "  --help               this text\n";
 }
 
@@ -542,6 +558,10 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
         }
         if (arg == "--autoplay") {
             options.autoplay = true;
+            continue;
+        }
+        if (arg == "--editor") {
+            options.editor = true;
             continue;
         }
         if (!takesValue(arg)) {
@@ -646,6 +666,10 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
     }
     if (options.levelIndex >= 0 && options.songId >= 0) {
         error = "--level and --song each start a run: give one of them";
+        return false;
+    }
+    if (options.editor && (!options.tool.empty() || options.levelIndex >= 0 || options.songId >= 0)) {
+        error = "--editor opens the level editor instead of a run or another tool: give it alone";
         return false;
     }
     if (!options.tool.empty() && (options.levelIndex >= 0 || options.songId >= 0)) {

@@ -32,6 +32,8 @@ struct Options {
     // A developer screen opened straight away: "test" (the service test scene) or "cipher"
     // (the file-cipher tool); "" for none.
     std::string tool;
+    // The level editor opened straight away, on its level picker.
+    bool editor = false;
 };
 
 // Command line to options; false with a message for bad usage. `help` asks for the usage text.
