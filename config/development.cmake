@@ -42,3 +42,15 @@ set(BLENVIK_STORE_PAGE_URL         "https://play.example.com/store/apps/details?
 set(BLENVIK_STORE_PAGE_URL_CN      "https://market.example.cn/apps/%s")
 set(BLENVIK_PROMOTION_LINE_EN      "Try our other rhythm game, free on the store!")
 set(BLENVIK_PROMOTION_LINE_CN      "试试我们的另一款节奏游戏，免费下载！")
+
+# The social screens' contacts and pages: the messaging app's official account that the follow
+# dialogs copy for the player to search, the QQ group number, the maker's Facebook, Twitter and
+# Weibo pages, and the hosts of the share invitation's store links (host names only: the links'
+# paths and queries are the game's own).
+set(BLENVIK_WECHAT_ACCOUNT_NAME    "blenvik_dev")
+set(BLENVIK_QQ_GROUP_NUMBER        "100000001")
+set(BLENVIK_FACEBOOK_PAGE_URL      "https://social.example.com/blenvik.dev")
+set(BLENVIK_TWITTER_PAGE_URL       "https://micro.example.com/blenvik_dev")
+set(BLENVIK_WEIBO_PAGE_URL         "https://weibo.example.cn/blenvikdev")
+set(BLENVIK_SHARE_HOST             "play.example.com")
+set(BLENVIK_SHARE_HOST_CN          "market.example.cn")

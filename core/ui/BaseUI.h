@@ -17,6 +17,6 @@ public:
     // Covers the running scene with a busy overlay that takes every touch and, 0.8 s later,
     // renders `node` into the PNG `fileName` in the writable directory; `callback` receives the
     // render texture and the file's full path once the file is written. `node` is retained
-    // until then.
+    // until the capture has run, or until its overlay goes without running it.
     void saveToFile(eng::Node* node, const std::string& fileName, SaveCallback callback);
 };

@@ -14,12 +14,9 @@
 #include "social/ConfirmFollowUI.h"
 #include "social/FollowPopup.h"
 #include "social/FollowUI.h"
-#include "social/FollowWechatGiftUI.h"
 #include "social/GameMarketinPop.h"
 #include "social/GameAboutLayer.h"
 #include "social/GameRankLayer.h"
-#include "social/RateUI.h"
-#include "social/ShareGiftUI.h"
 #include "social/TovaskGameEntrance.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Recorders.h"
@@ -92,13 +89,6 @@ TEST_F(SocialStandInsTest, ClosesPostWhatTheirCallersListenFor) {
     about->close();
     EXPECT_EQ(posted.names(), std::vector<std::string>{kNotificationKtViewDidDisappear});
     EXPECT_EQ(events.names(), std::vector<std::string>{kEventBackSetting});
-    EXPECT_EQ(scene->getChildrenCount(), 0u);
-}
-
-TEST_F(SocialStandInsTest, TheInvitationsShowNothingYet) {
-    EXPECT_FALSE(RateUI::show(scene, 100));
-    EXPECT_FALSE(FollowWechatGiftUI::show(scene, 100));
-    EXPECT_FALSE(ShareGiftUI::show(scene, 100));
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
