@@ -38,6 +38,6 @@ protected:
 private:
     void touched(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
 
-    bool canTouch = true;
+    TouchFlag canTouch = true;
     eng::Node* sceneNode = nullptr;  // non-owning: the scene tree, a child of this layer
 };

@@ -148,7 +148,7 @@ private:
     std::string gradeFrame;
     bool isDoubleGoldPending = false;
     bool hasFinishedTasks = false;
-    bool isCanTouch = true;
+    TouchFlag isCanTouch = true;
     bool isRecordAvailable = false;
     bool isLoveVideoPending = false;
     // Input waits for the grant decision, so leaving early cannot lose the run's gold.

@@ -77,7 +77,7 @@ private:
     int offer = 0;
     int countdown = kCountdownSeconds;
     int price = 0;
-    bool clickable = true;
+    TouchFlag clickable = true;
     bool isGoBuyGold = false;
     bool answered = false;
     int shownGold = 0;

@@ -61,6 +61,6 @@ private:
     void tintByBackground(eng::Node* node);
 
     eng::ActionTimeline* timeline = nullptr;  // retained; runs on the scene tree
-    bool canTouch = true;
+    TouchFlag canTouch = true;
     eng::Node* sceneNode = nullptr;  // non-owning: the scene tree, a child of this layer
 };

@@ -87,7 +87,7 @@ private:
     eng::Node* child(const std::string& name) const;
 
     int lastButtonTag = 0;
-    bool isCanTouch = true;
+    TouchFlag isCanTouch = true;
     // The continue countdown runs: nothing else is accepted until the run resumes.
     bool continuing = false;
     // Home or restart is under way: each acts once per screen.

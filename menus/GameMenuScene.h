@@ -170,7 +170,7 @@ private:
     eng::Size visibleSize;
     eng::Size selectLayoutSize;
     bool isCanMove = true;
-    bool isCanTouch = true;
+    TouchFlag isCanTouch = true;
     bool isLeaderboardPending = false;
     bool isFreeRunPending = false;
     bool isShopOpen = false;

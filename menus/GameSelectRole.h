@@ -150,7 +150,7 @@ private:
     int curRoleIndex = 1;
     bool isCanMove = true;
     bool isRoleCanPlay = false;
-    bool isCanTouch = true;
+    TouchFlag isCanTouch = true;
     bool moveDirection = false;  // true: the last one-step tap turned towards lower ids
     bool isSecondStepPending = false;
     bool isFreeRunPending = false;

@@ -76,7 +76,7 @@ private:
     static void shareCardRemoved(eng::Node* card);
 
     eng::ActionTimeline* timeline = nullptr;  // retained; runs on the scene tree
-    bool isCanTouch = false;
+    TouchFlag isCanTouch = false;
     eng::Size visibleSize;
     eng::Node* backFrame = nullptr;  // non-owning: nodes of the scene tree
     eng::Node* backArt = nullptr;

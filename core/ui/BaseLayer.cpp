@@ -1,5 +1,6 @@
 #include "core/ui/BaseLayer.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/ui/GameHelper.h"
@@ -25,12 +26,32 @@ void BaseLayer::doBTEffect(eng::ui::Widget* button, eng::Node* actor, eng::Actio
     }
 }
 
-void BaseLayer::setTouch(bool& flag, bool value, bool restore, float delay) {
+bool TouchFlag::restorePending() const { return restore_ && restore_->getTarget(); }
+
+void TouchFlag::cancel() {
+    if (!restore_) return;
+    if (eng::Node* target = restore_->getTarget()) target->stopAction(restore_);
+    restore_->release();
+    restore_ = nullptr;
+}
+
+void BaseLayer::setTouch(TouchFlag& flag, bool value, bool restore, float delay) {
+    // The earlier lock's end still holds if it comes later than this one's.
+    if (restore && flag.restorePending()) {
+        delay = std::max(delay, flag.restore_->getDuration() - flag.restore_->getElapsed());
+    }
     flag = value;
     if (!restore) return;
-    bool* target = &flag;
-    runAction(eng::Sequence::create(eng::DelayTime::create(delay),
-                                    eng::CallFunc::create([target] { *target = true; })));
+    TouchFlag* target = &flag;
+    auto* sequence = eng::Sequence::create(eng::DelayTime::create(delay), eng::CallFunc::create([target] {
+        // Its own restore ends here: the manager still holds the running sequence.
+        target->restore_->release();
+        target->restore_ = nullptr;
+        target->value_ = true;
+    }));
+    sequence->retain();
+    flag.restore_ = sequence;
+    runAction(sequence);
 }
 
 eng::Color4B BaseLayer::getUIColorByTarget(eng::Node* node, eng::Node* imageNode,

@@ -21,7 +21,7 @@ using testing_support::Harness;
 class TestLayer : public BaseLayer {
 public:
     static TestLayer* create() { return eng::createAutoreleased<TestLayer>(); }
-    bool canTouch = true;
+    TouchFlag canTouch = true;
 };
 
 class BaseLayerTest : public Harness {
@@ -97,6 +97,52 @@ TEST_F(BaseLayerTest, TouchLockRestoresAfterItsDelay) {
         step(1);
         EXPECT_EQ(layer->canTouch, c.after) << c.what;
     }
+}
+
+// Overlapping locks of one flag: the later lock owns it, input comes back at the later end,
+// and a hand-set value stands. Frames at 60 fps from the first lock.
+TEST_F(BaseLayerTest, OverlappingTouchLocksEndAtTheLaterEnd) {
+    struct Case {
+        const char* what;
+        float first;       // seconds
+        int secondAt;      // frame of the second step
+        float second;      // seconds of a second lock; < 0: set the flag by hand instead
+        bool byHand;       // the hand-set value
+        int backAt;        // frame input comes back; 0: never within 10 s
+    } cases[] = {
+        {"5 s lock, then 1 s lock at once", 5.0f, 0, 1.0f, false, 300},
+        {"1 s lock, then 5 s lock 0.5 s later", 1.0f, 30, 5.0f, false, 330},
+        {"1 s lock, then 1 s lock 0.5 s later", 1.0f, 30, 1.0f, false, 90},
+        {"lock, then false by hand", 1.0f, 30, -1.0f, false, 0},
+        {"lock, then true by hand", 1.0f, 30, -1.0f, true, 30},
+    };
+    for (const Case& c : cases) {
+        layer->canTouch = true;
+        layer->setTouch(layer->canTouch, false, true, c.first);
+        step(c.secondAt);
+        if (c.second >= 0) {
+            layer->setTouch(layer->canTouch, false, true, c.second);
+        } else {
+            layer->canTouch = c.byHand;
+        }
+        int backAt = 0;
+        for (int frame = c.secondAt; frame < 600 && !backAt; ++frame) {
+            if (layer->canTouch) backAt = frame;
+            else step(1);
+        }
+        EXPECT_EQ(backAt, c.backAt) << c.what;
+        if (c.byHand) {  // the cancelled restore lifts no later hand-set lock
+            layer->canTouch = false;
+            step(120);
+            EXPECT_FALSE(layer->canTouch) << c.what;
+        }
+    }
+    // A lock without restore cancels the pending one.
+    layer->canTouch = true;
+    layer->setTouch(layer->canTouch, false, true, 0.5f);
+    layer->setTouch(layer->canTouch, false, false, 0.0f);
+    step(60);
+    EXPECT_FALSE(layer->canTouch);
 }
 
 TEST_F(BaseLayerTest, TouchLockWaitsWhileTheLayerIsPaused) {
