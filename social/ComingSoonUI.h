@@ -29,5 +29,5 @@ private:
     void buttonEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
 
     eng::Node* sceneNode = nullptr;  // non-owning: a child of this layer
-    bool isCanTouch = true;
+    TouchFlag isCanTouch;
 };

@@ -53,5 +53,5 @@ private:
 
     eng::Node* sceneNode = nullptr;  // non-owning: a child of this layer
     ContactType contact = ContactType::OfficialAccount;
-    bool isCanTouch = true;
+    TouchFlag isCanTouch;
 };

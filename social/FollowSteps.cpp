@@ -51,7 +51,7 @@ bool pressFeedback(eng::ui::Widget* button, eng::ui::Widget::TouchEventType type
     return type == TouchType::ENDED;
 }
 
-void popupButton(BaseLayer* popup, bool& flag, eng::Ref* sender, eng::ui::Widget::TouchEventType type,
+void popupButton(BaseLayer* popup, TouchFlag& flag, eng::Ref* sender, eng::ui::Widget::TouchEventType type,
                  const std::function<void()>& okElsewhere) {
     auto* button = dynamic_cast<eng::ui::Widget*>(sender);
     if (type != eng::ui::Widget::TouchEventType::ENDED || !flag || !button) return;
@@ -115,8 +115,8 @@ bool handOverToConfirmation(eng::Node* popup, ContactType type) {
     return true;
 }
 
-void listenForBack(BaseLayer* layer, bool& flag) {
-    bool* open = &flag;  // a field of `layer`, which owns the listener
+void listenForBack(BaseLayer* layer, TouchFlag& flag) {
+    TouchFlag* open = &flag;  // a field of `layer`, which owns the listener
     layer->listenForBackKey([layer, open] {
         if (!*open || UserData::getInstance()->isMessageBoxOpen) return false;
         GameHelper::playButtonEffect();

@@ -10,6 +10,7 @@
 #include "social/ConfirmFollowUI.h"
 
 class BaseLayer;
+class TouchFlag;
 namespace eng {
 class Node;
 namespace ui {
@@ -39,7 +40,7 @@ bool pressFeedback(eng::ui::Widget* button, eng::ui::Widget::TouchEventType type
 // The marketing-popup handler of the follow popups, for a release while `flag` is set: the
 // button sound; "CloseBT" or "CancleBT" closes; "OKBT" locks touches for 1 s and hands a
 // Chinese player over to the WeChat confirmation, else runs `okElsewhere`.
-void popupButton(BaseLayer* popup, bool& flag, eng::Ref* sender, eng::ui::Widget::TouchEventType type,
+void popupButton(BaseLayer* popup, TouchFlag& flag, eng::Ref* sender, eng::ui::Widget::TouchEventType type,
                  const std::function<void()>& okElsewhere);
 // The text `name` under `root` shows the text of `textId`.
 void setText(eng::Node* root, const char* name, const std::string& text, const char* screen);
@@ -57,7 +58,7 @@ void markFollow();
 bool handOverToConfirmation(eng::Node* popup, ContactType type);
 // The popups' Back: while `flag` is set (and no currency box is open) the press stops there,
 // the button sound plays, the flag clears and `layer` removes itself.
-void listenForBack(BaseLayer* layer, bool& flag);
+void listenForBack(BaseLayer* layer, TouchFlag& flag);
 // Removes `node` from its parent with cleanup, kept alive until the call returns.
 void removeSelf(eng::Node* node);
 

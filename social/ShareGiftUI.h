@@ -51,7 +51,7 @@ private:
     void grantReward();
 
     eng::Node* sceneNode = nullptr;  // non-owning: a child of this layer
-    bool isCanTouch = true;          // the input-ready flag
+    TouchFlag isCanTouch;  // the input-ready flag
     bool sharing = false;            // a share was handed to the platform, not yet confirmed
     bool paying = false;             // a confirmed share waits for its reward
     // Shared with a capture in flight: false once the dialog left, so a capture that finishes

@@ -39,14 +39,6 @@ constexpr int kContactFrames = 18;  // from "ConfirmBT" to the contact
 
 eng::UserDefault* settings() { return eng::UserDefault::getInstance(); }
 
-template <typename T>
-T* childOf(eng::Node* parent) {
-    for (eng::Node* child : parent->getChildren()) {
-        if (T* found = dynamic_cast<T*>(child)) return found;
-    }
-    return nullptr;
-}
-
 // The texts of the tips on the running scene, oldest first.
 std::vector<std::string> tips() {
     std::vector<std::string> out;
@@ -109,16 +101,17 @@ TEST_F(FollowDialogTest, OutsideChineseTwoButtonsOpenTheFacebookAndTwitterPages)
     EXPECT_TRUE(calls(kOpenUrl).empty());
     step(1);
     EXPECT_EQ(calls(kOpenUrl), std::vector<std::string>{"https://social.example.com/blenvik.dev"});
-    // The 1.5 s lock and then the page's 1.0 s lock: taps come back after 1.0 s.
-    step(60 - 18 - 1);
+    // The 1.5 s lock and the page's 1.0 s lock: the later end holds, so taps come back after 1.5 s.
+    step(90 - 18 - 1);
     tap(button(dialog, "WeiboBT"));
     key(Key::KEY_BACK);
-    step(30);
-    EXPECT_EQ(calls(kOpenUrl).size(), 1u) << "a tap during the lock does nothing";
-    EXPECT_EQ(childOf<FollowUI>(scene), dialog) << "so does Back";
+    EXPECT_EQ(childOf<FollowUI>(scene), dialog) << "Back does nothing during the lock";
+    step(1);
     tap(button(dialog, "WeiboBT"));
     step(18);
-    EXPECT_EQ(calls(kOpenUrl).back(), "https://micro.example.com/blenvik_dev");
+    EXPECT_EQ(calls(kOpenUrl),
+              (std::vector<std::string>{"https://social.example.com/blenvik.dev", "https://micro.example.com/blenvik_dev"}))
+        << "the tap during the lock did nothing";
     EXPECT_EQ(childOf<FollowUI>(scene), dialog) << "a page leaves the dialog open";
 }
 

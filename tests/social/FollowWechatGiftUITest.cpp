@@ -33,14 +33,6 @@ constexpr char kFacebook[] = "https://social.example.com/blenvik.dev";
 
 eng::UserDefault* settings() { return eng::UserDefault::getInstance(); }
 
-template <typename T>
-T* childOf(eng::Node* parent) {
-    for (eng::Node* child : parent->getChildren()) {
-        if (T* found = dynamic_cast<T*>(child)) return found;
-    }
-    return nullptr;
-}
-
 class FollowGiftTest : public SceneHarness {
 protected:
     void SetUp() override {
