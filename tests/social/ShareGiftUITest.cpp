@@ -14,10 +14,12 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "menus/GameSelectRole.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Recorders.h"
 
@@ -214,6 +216,31 @@ TEST_F(ShareGiftUITest, ADialogRemovedAfterTheCaptureAndBeforeTheShareSharesNoth
     confirm();
     step(10);
     EXPECT_EQ(UserData::getInstance()->getUserGoldNumber(), 1000);
+}
+
+}  // namespace
+
+namespace {
+
+// Role selection asks the gate when it is built and shows no role-2 gift.
+class ShareOnRoleSelectionTest : public testing_support::Harness {};
+
+TEST_F(ShareOnRoleSelectionTest, RoleSelectionShowsTheInvitationAtItsSetUp) {
+    java().answer(kVersion, "1.0");
+    settings()->setIntegerForKey("IN_GAME_NUMS", 2);
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/gaming/ui/menu1.plist", "res/gaming/ui/menu1.png");
+    runScene(GameSelectRole::createScene());
+    auto* screen = runningLayer<GameSelectRole>();
+    ASSERT_NE(screen, nullptr);
+    ShareGiftUI* invitation = childOf<ShareGiftUI>(screen);
+    ASSERT_NE(invitation, nullptr);
+    EXPECT_EQ(invitation->getLocalZOrder(), 100);
+    EXPECT_FALSE(UserData::getInstance()->getIsShowPopup(ShareGiftUI::kDailyFlag));
+    step(20);
+    key(Key::KEY_BACK);
+    EXPECT_EQ(childOf<ShareGiftUI>(screen), nullptr);
+    step(120);
+    EXPECT_EQ(runningLayer<GameSelectRole>(), screen) << "the press that closed it does not also leave the screen";
 }
 
 }  // namespace
