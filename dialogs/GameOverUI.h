@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ui/PayOnce.h"
 #include "economy/DailyTasksMgr.h"
 #include "engine/base/Geometry.h"
 #include "engine/ui/Widget.h"
@@ -35,6 +36,17 @@ public:
         kTagFinishPopup = 120,
         kTagFavouriteDone = 1874,
         kTagTipsDialog = 1878,
+        kTagDoubleGoldBox = 1879,
+    };
+    // The screen's one sequence: the "in" animation up to the grant point, then at most one of
+    // the double-gold offer and the finish popup, the reward animation, input, and the way out.
+    enum class Phase {
+        Entering,     // before the grant point: no input, nothing paid
+        DoubleOffer,  // the single amount owed; the box open, or its video out
+        FinishPopup,  // the first full completion's popup open
+        Rewarding,    // the reward animation runs; its amount is owed until it ends
+        Ready,        // input
+        Leaving,      // home or restart chosen: whatever is owed was paid
     };
     // How long a panel release keeps the screen from further input, seconds.
     static constexpr float kPressLock = 1.0f;
@@ -53,6 +65,10 @@ public:
     static constexpr float kReplayButtonDelay = 1.5f;
     static constexpr const char* kRippleFrame = "ripple.png";
     static constexpr const char* kCoinBurstFile = "gaming/particle/Coin.plist";
+    static constexpr const char* kFont = "res/fonts/font3.ttf";
+    static constexpr const char* kNewRecordSound = "effect/New_Record.mp3";
+    static constexpr int kDialogZ = 10;
+    static constexpr int kPopupZ = 100;
 
     // The play layer fills the tally before the screen enters the scene.
     static GameOverUI* create(LevelData level);
@@ -107,9 +123,10 @@ public:
 
     int getScore() const { return score; }
     int getRunGold() const { return runGold; }
-    bool getIsDoubleGoldPending() const { return isDoubleGoldPending; }
+    Phase getPhase() const { return phase; }
+    bool getIsDoubleGoldPending() const { return phase == Phase::DoubleOffer; }
     bool getIsCanTouch() const { return isCanTouch; }
-    bool getIsGoldDecided() const { return goldDecided; }
+    bool getIsGoldDecided() const { return phase != Phase::Entering; }
     bool getHasFinishedTasks() const { return hasFinishedTasks; }
     bool getIsLoveVideoPending() const { return isLoveVideoPending; }
     bool getIsRecordAvailable() const { return isRecordAvailable; }
@@ -122,14 +139,17 @@ protected:
     GameOverUI() = default;
 
 private:
-    // A gold grant: the amount added, the gold text counting up with flying coins, the burst.
-    void grantGold(int amount);
+    // The one grant path: pays what `payment` owes (once), the gold text counting up with
+    // flying coins, and with `burst` the coin burst.
+    void grantGold(PayOnce& payment, bool burst);
     void countUpGold(int amount);
     void playCoinBurst();
     void stopRipples();
     void recordButtonReleased();
-    // Pays the single amount when still pending, and clears it: every path pays at most once.
-    void payPendingOnce();
+    // Pays whatever the run still owes (the single amount, or a reward whose animation runs).
+    void payOwed();
+    // The double-gold box is over the screen: only its own answer decides the offer.
+    bool isDoubleGoldBoxOpen() const;
     void bindPanels();
     void setText();
     void checkBestScore();
@@ -139,24 +159,22 @@ private:
     void goHome();
     bool onBackKey();
     void loveVideoCompleted();
-    bool acceptsInput() const { return goldDecided && isCanTouch && !rewardAnimating; }
+    bool acceptsInput() const;
     eng::Node* child(const std::string& name) const;
 
     int musicIndex = 0;
     int score = 0;
     int runGold = 0;
     std::string gradeFrame;
-    bool isDoubleGoldPending = false;
+    Phase phase = Phase::Entering;
+    // The double-gold offer was drawn for this run (it still needs a ready video at the grant point).
+    bool offerDrawn = false;
+    PayOnce runPayment;  // the run's gold, owed from the grant point until paid
     bool hasFinishedTasks = false;
     TouchFlag isCanTouch = true;
     bool isRecordAvailable = false;
     bool isLoveVideoPending = false;
-    // Input waits for the grant decision, so leaving early cannot lose the run's gold.
-    bool goldDecided = false;
-    bool rewardAnimating = false;
     bool rippleMissing = false;
-    // Home, restart and the trial's way home act once per screen.
-    bool leaving = false;
     bool entered = false;
     int lastButtonTag = 0;
     int frameCounter = 0;

@@ -8,6 +8,7 @@
 #include "core/services/AdsMgr.h"
 #include "core/tables/TextMgr.h"
 #include "core/ui/EventNames.h"
+#include "core/ui/AddMade.h"
 #include "core/ui/GameHelper.h"
 #include "dialogs/MessageBoxUI.h"
 #include "engine/base/Clock.h"
@@ -181,10 +182,10 @@ void GameResurrection::tapGold() {
     UserData* data = UserData::getInstance();
     if (data->getUserGoldNumber() < price) {
         const int diamonds = MessageBoxUI::diamondsForGold(price);
-        if (MessageBoxUI* box = MessageBoxUI::create(kGoldShortMode, diamonds * MessageBoxUI::kGoldPerDiamond,
-                                                     diamonds, false, false, "")) {
-            addChild(box, kBoxZ);
-        }
+        // Without the box the offer stays open, its buttons live; the countdown stays stopped.
+        addMade(this, MessageBoxUI::create(kGoldShortMode, diamonds * MessageBoxUI::kGoldPerDiamond, diamonds, false,
+                                           false, ""),
+                kBoxZ, -1, "GameResurrection", {});
         return;
     }
     data->setUserGoldNumber(data->getUserGoldNumber() - price);

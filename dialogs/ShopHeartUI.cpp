@@ -11,6 +11,7 @@
 #include "core/tables/PurchaseMgr.h"
 #include "core/tables/TextMgr.h"
 #include "core/ui/EventNames.h"
+#include "core/ui/AddMade.h"
 #include "core/ui/GameHelper.h"
 #include "dialogs/MessageBoxUI.h"
 #include "engine/actions/Actions.h"
@@ -278,7 +279,7 @@ void ShopHeartUI::doDiamondGetGold() {
     const int price = item->NeedGold;
     const int gold = data->getUserGoldNumber();
     if (gold < price) {
-        if (MessageBoxUI* box = MessageBoxUI::create(1, price, 0, false, false, "")) addChild(box, kMessageBoxZOrder);
+        addMade(this, MessageBoxUI::create(1, price, 0, false, false, ""), kMessageBoxZOrder, -1, "ShopHeartUI", {});
         return;
     }
     GameHelper::playButtonEffect();

@@ -12,6 +12,7 @@
 #include "core/services/UmengConfigMgr.h"
 #include "core/tables/TextMgr.h"
 #include "core/ui/EventNames.h"
+#include "core/ui/AddMade.h"
 #include "core/ui/GameHelper.h"
 #include "core/ui/PlayLayerControl.h"
 #include "core/ui/SceneTags.h"
@@ -270,10 +271,9 @@ void StopUI::openRank() {
         if (eng::Node* dot = child("rank_red")) dot->setVisible(false);
         black->runAction(eng::Sequence::create(eng::FadeIn::create(0.5f), eng::CallFunc::create([this, black] {
             black->removeFromParent();
-            if (GameRankLayer* rank = GameRankLayer::create()) {
-                rank->setIsBackMenuScene(false);
-                addChild(rank, kPopupZ);
-            }
+            GameRankLayer* rank = GameRankLayer::create();
+            if (rank) rank->setIsBackMenuScene(false);
+            addMade(this, rank, kPopupZ, -1, "StopUI", [this] { isCanTouch = true; });
         })));
     })));
 }
@@ -363,9 +363,8 @@ void StopUI::doRestart() {
     }
     if (UserData::getInstance()->getHeart() < 1) {
         lockFor(kPressLock);
-        if (!FreeFullHeartUI::show(this, kPopupZ)) {
-            if (ShopHeartUI* shop = ShopHeartUI::create()) addChild(shop, kPopupZ);
-        }
+        // The press lock ends by itself: nothing more to give back.
+        if (!FreeFullHeartUI::show(this, kPopupZ)) addMade(this, ShopHeartUI::create(), kPopupZ, -1, "StopUI", {});
         return;
     }
     leaving = true;

@@ -19,6 +19,7 @@
 #include "core/tables/CollectionTables.h"
 #include "core/tables/TextMgr.h"
 #include "core/ui/EventNames.h"
+#include "core/ui/AddMade.h"
 #include "core/ui/GameHelper.h"
 #include "dialogs/MessageBoxUI.h"
 #include "dialogs/ShopHeartUI.h"
@@ -72,16 +73,6 @@ T* find(eng::Node* root, const std::string& name) {
     return GameHelper::findWidget<T>(root, name, kScreen);
 }
 
-// Adds what was made; a screen that could not be made is never added.
-void addMade(eng::Node* parent, eng::Node* child, int z, int tag = -1) {
-    if (!child) {
-        eng::log("%s: a screen could not be made; nothing is opened", kScreen);
-        return;
-    }
-    if (tag >= 0) parent->addChild(child, z, tag);
-    else parent->addChild(child, z);
-}
-
 template <typename T>
 eng::Scene* sceneWith() {
     eng::Scene* scene = eng::Scene::create();
@@ -90,6 +81,10 @@ eng::Scene* sceneWith() {
 }
 
 }  // namespace
+
+void GameMenuScene::openScreen(eng::Node* screen, int z, int tag) {
+    addMade(this, screen, z, tag, kScreen, [this] { backMenuLayer(nullptr); });
+}
 
 eng::Scene* GameMenuScene::createScene() {
     eng::Scene* scene = eng::Scene::create();
@@ -175,7 +170,7 @@ bool GameMenuScene::init() {
     user->setIsFreeRoleRuning(false);
 
     if (UmengConfigMgr::getInstance()->isADEnabled()) {
-        addMade(this, TovaskGameEntrance::create(eng::Vec2(0, 0)), GameHelper::kPopupZOrder);
+        openScreen(TovaskGameEntrance::create(eng::Vec2(0, 0)), GameHelper::kPopupZOrder);
     }
     return true;
 }
@@ -425,7 +420,7 @@ void GameMenuScene::buttonCallback(eng::Ref* sender, eng::ui::Widget::TouchEvent
             playFramedPress(tag);
             if (tag == kTagSetting || tag == kTagTask) setMoneyButtonsEnabled(false);
             if (tag == kTagSetting && rootNode) {
-                rootNode->runAction(eng::CallFunc::create([this] { addMade(this, GameSettingLayer::create(), 10); }));
+                rootNode->runAction(eng::CallFunc::create([this] { openScreen(GameSettingLayer::create(), 10); }));
             }
             break;
         case kTagStart:
@@ -444,17 +439,17 @@ void GameMenuScene::buttonCallback(eng::Ref* sender, eng::ui::Widget::TouchEvent
             widget->setScale(1.0f);
             GameHelper::playButtonEffect();
             isShopOpen = true;
-            addMade(this, GameShopLayer::create(tag == kTagCoin), 10);
+            openScreen(GameShopLayer::create(tag == kTagCoin), 10);
             break;
         case kTagHeart:
             GameHelper::playButtonEffect();
-            addMade(this, ShopHeartUI::create(), 10, kTagOwnBack);
+            openScreen(ShopHeartUI::create(), 10, kTagOwnBack);
             break;
         case kTagLoved:
             widget->setScale(1.0f);
             GameHelper::playButtonEffect();
             setTouch(isCanTouch, false, true, 1.0f);
-            addMade(this, LovedUI::create(), GameHelper::kPopupZOrder, kTagOwnBack);
+            openScreen(LovedUI::create(), GameHelper::kPopupZOrder, kTagOwnBack);
             break;
         default:
             break;
@@ -480,11 +475,11 @@ void GameMenuScene::onFrameEvent(eng::Frame* frame) {
                 replaceWithFade(sceneWith<GameLuckyDrawLayer>());
                 break;
             case kTagTask:
-                addMade(this, DailyTasksUI::create(), 10);
+                openScreen(DailyTasksUI::create(), 10);
                 break;
             case kTagCommunity:
                 isCanTouch = true;
-                if (GameHelper::isChinese()) addMade(this, FollowPopup::create(), GameHelper::kPopupZOrder, kTagOwnBack);
+                if (GameHelper::isChinese()) openScreen(FollowPopup::create(), GameHelper::kPopupZOrder, kTagOwnBack);
                 else __Platform::openUrl(build_settings::kDeveloperPageUrl);
                 if (eng::Node* dot = GameHelper::getChild(this, "s_tkRedDot")) dot->setVisible(false);
                 UserData::getInstance()->setIsShowCommunityRedDot(false);
@@ -521,7 +516,7 @@ void GameMenuScene::startLevel() {
         replaceWithFade(GameSelectRole::createScene());
     } else if (GameHelper::levelIsCollectionPlena(curLevelId)) {
         const auto* row = LevelCollectionMsg::getInstance()->getLevelCollectionInfo(curLevelId);
-        addMade(this, MessageBoxUI::create(5, row ? row->GOLD_NUMBER : 0, 0, false, false, ""), GameHelper::kPopupZOrder,
+        openScreen(MessageBoxUI::create(5, row ? row->GOLD_NUMBER : 0, 0, false, false, ""), GameHelper::kPopupZOrder,
                 kTagOwnBack);
     } else {
         showUnlockLevelUI(curLevelId);
@@ -553,7 +548,7 @@ void GameMenuScene::promotionButtonCallBack(eng::Ref* sender, eng::ui::Widget::T
             break;
         case kTagConcessions:
             setTouch(isCanTouch, false, true, 1.0f);
-            addMade(this, ConcessionsGiftUI::create(), GameHelper::kPopupZOrder, kTagOwnBack);
+            openScreen(ConcessionsGiftUI::create(), GameHelper::kPopupZOrder, kTagOwnBack);
             break;
         case kTagLottery:
             stopMenuMusic();

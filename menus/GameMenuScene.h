@@ -155,6 +155,8 @@ protected:
     GameMenuScene() = default;
 
 private:
+    // Adds a screen the menu opens; one that could not be made gives the menu's input back.
+    void openScreen(eng::Node* screen, int z, int tag = -1);
     // Index into the level order, wrapped into 0..24.
     static int wrapIndex(int index);
     static int levelIdAt(int index);

@@ -69,9 +69,7 @@ void GameMenuScene::runPopupChain() {
 
     if (giftPending) {
         user->setMusicCollection(kGiftLevel, giftRow->Need_Number);
-        if (GameMarketinPop* pop = GameMarketinPop::create(kMarketingFreeLevel)) {
-            addChild(pop, GameHelper::kPopupZOrder, kTagOwnBack);
-        }
+        openScreen(GameMarketinPop::create(kMarketingFreeLevel), GameHelper::kPopupZOrder, kTagOwnBack);
     } else if (updateNotice) {
         GameHelper::showUpdateWindow(this);
     } else if (user->getIsCanShowTovaskRedPaper() && redPacketApp) {
@@ -80,7 +78,7 @@ void GameMenuScene::runPopupChain() {
     } else if (!user->getIsShowRecommend()) {
         user->setIsShowRecommend(true);
         if (!user->getIsBuyConcessions()) {
-            if (ConcessionsGiftUI* pack = ConcessionsGiftUI::create()) addChild(pack, GameHelper::kPopupZOrder, kTagOwnBack);
+            openScreen(ConcessionsGiftUI::create(), GameHelper::kPopupZOrder, kTagOwnBack);
         }
     } else if (user->getRateFollowTurn()) {
         if (!RateUI::show(this, GameHelper::kPopupZOrder)) FollowWechatGiftUI::show(this, GameHelper::kPopupZOrder);

@@ -191,7 +191,7 @@ void GameMenuScene::showUnlockLevelUI(int level) {
         UserData* user = UserData::getInstance();
         const int diamonds = user->getUserDiamondNumber();
         if (diamonds < price) {
-            addChild(MessageBoxUI::create(2, 0, 0, false, false, ""), kMessageBoxZOrder, kTagOwnBack);
+            openScreen(MessageBoxUI::create(2, 0, 0, false, false, ""), kMessageBoxZOrder, kTagOwnBack);
         } else {
             user->setLevelIsUnlock(true, level, true, false);
             user->setUserDiamondNumber(diamonds - price);
@@ -239,7 +239,7 @@ void GameMenuScene::showWorldLevelUI(int level) {
         UserData* user = UserData::getInstance();
         const int diamonds = user->getUserDiamondNumber();
         if (diamonds < price) {
-            addChild(MessageBoxUI::create(2, 0, 0, false, false, ""), kMessageBoxZOrder);
+            openScreen(MessageBoxUI::create(2, 0, 0, false, false, ""), kMessageBoxZOrder);
         } else {
             user->setUserDiamondNumber(diamonds - price);
             user->setUserTicketNumber(user->getUserTicketNumber() + kWorldLevelTickets);
@@ -423,8 +423,8 @@ void GameMenuScene::getRewards(RaffleRewardsInfo* reward, int amount) {
                 if (level) data->setMusicCollection(id, fragment.collected + amount);
                 else data->setRoleCollection(id, fragment.collected + amount);
             } else {
-                addChild(MessageBoxUI::create(8, amount * fragment.convertGold, 0, level, !level, fragment.name),
-                         kAwardZOrder, kTagOwnBack);
+                openScreen(MessageBoxUI::create(8, amount * fragment.convertGold, 0, level, !level, fragment.name),
+                           kAwardZOrder, kTagOwnBack);
             }
             break;
         }

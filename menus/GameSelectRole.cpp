@@ -11,6 +11,7 @@
 #include "core/services/UmengConfigMgr.h"
 #include "core/tables/CollectionTables.h"
 #include "core/ui/EventNames.h"
+#include "core/ui/AddMade.h"
 #include "core/ui/GameHelper.h"
 #include "dialogs/FreeFullHeartUI.h"
 #include "dialogs/ShopHeartUI.h"
@@ -241,6 +242,10 @@ void GameSelectRole::refreshHeart(float) {
 
 void GameSelectRole::backRoleLayer(eng::Ref*) { isCanTouch = true; }
 
+void GameSelectRole::openScreen(eng::Node* screen, int z, int tag) {
+    addMade(this, screen, z, tag, "GameSelectRole", [this] { isCanTouch = true; });
+}
+
 void GameSelectRole::addOtherUI() {
     if (UmengConfigMgr::getInstance()->isADEnabled()) ShareGiftUI::show(this, kPopupZ);
 }
@@ -274,13 +279,13 @@ void GameSelectRole::buttonCallBack(eng::Ref* sender, eng::ui::Widget::TouchEven
             break;
         case kTagHeart:
             GameHelper::playButtonEffect();
-            if (ShopHeartUI* shop = ShopHeartUI::create()) addChild(shop, kDialogZ);
+            openScreen(ShopHeartUI::create(), kDialogZ);
             break;
         case kTagDiamond:
         case kTagGold:
             widget->setScale(1.0f);
             GameHelper::playButtonEffect();
-            if (GameShopLayer* shop = GameShopLayer::create(tag == kTagGold)) addChild(shop, kDialogZ);
+            openScreen(GameShopLayer::create(tag == kTagGold), kDialogZ);
             break;
         default: break;
     }
@@ -333,7 +338,7 @@ void GameSelectRole::frameEventCallBack(eng::Frame* frame) {
         } else {
             popup = ComingSoonUI::create();
         }
-        if (popup) addChild(popup, kPopupZ);
+        openScreen(popup, kPopupZ);
         isCanTouch = true;
         return;
     }
@@ -344,9 +349,7 @@ void GameSelectRole::frameEventCallBack(eng::Frame* frame) {
     UserData* data = UserData::getInstance();
     if (data->getHeart() <= 0) {
         isCanTouch = true;
-        if (!FreeFullHeartUI::show(this, kPopupZ)) {
-            if (ShopHeartUI* shop = ShopHeartUI::create()) addChild(shop, kDialogZ);
-        }
+        if (!FreeFullHeartUI::show(this, kPopupZ)) openScreen(ShopHeartUI::create(), kDialogZ);
         return;
     }
     if (kHeartsUnlimited) {

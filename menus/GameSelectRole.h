@@ -111,6 +111,8 @@ protected:
     GameSelectRole() = default;
 
 private:
+    // Adds a screen opened from here; one that could not be made gives input back.
+    void openScreen(eng::Node* screen, int z, int tag = -1);
     bool onTouchBegan(eng::Touch* touch, eng::Event* event);
     void onTouchMoved(eng::Touch* touch, eng::Event* event);
     void onTouchEnded(eng::Touch* touch, eng::Event* event);

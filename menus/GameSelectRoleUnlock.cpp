@@ -58,9 +58,8 @@ void GameSelectRole::showNoMoneyMessage() {
         return;
     }
     const auto* row = RoleCollectionMsg::getInstance()->getRoleCollectionInfo(curRoleIndex);
-    if (MessageBoxUI* box = MessageBoxUI::create(kRoleForGoldMode, row ? row->GOLD_NUMBER : 0, 0, false, false, "")) {
-        addChild(box, kPopupZ, kTagPopup);
-    }
+    openScreen(MessageBoxUI::create(kRoleForGoldMode, row ? row->GOLD_NUMBER : 0, 0, false, false, ""), kPopupZ,
+               kTagPopup);
 }
 
 void GameSelectRole::showUnlockRoleUI(int role) {
@@ -153,9 +152,7 @@ void GameSelectRole::showUnlockRoleUI(int role) {
             UserData* data = UserData::getInstance();
             const int diamonds = data->getUserDiamondNumber();
             if (diamonds < price) {
-                if (MessageBoxUI* box = MessageBoxUI::create(kDiamondsShortMode, 0, 0, false, false, "")) {
-                    addChild(box, kPopupZ, kTagPopup);
-                }
+                openScreen(MessageBoxUI::create(kDiamondsShortMode, 0, 0, false, false, ""), kPopupZ, kTagPopup);
             } else {
                 data->setRoleIsUnlock(true, role, true, false);
                 data->setUserDiamondNumber(diamonds - price);

@@ -102,6 +102,20 @@ protected:
     void post(const char* name) { eng::NotificationCenter::getInstance()->postNotification(name); }
     // The reward animation runs 2.8 s.
     void afterRewardAnimation() { advance(3.0); }
+    static MessageBoxUI* doubleGoldBox(GameOverUI* over) {
+        for (eng::Node* node : over->getChildren()) {
+            if (auto* box = dynamic_cast<MessageBoxUI*>(node)) return box;
+        }
+        return nullptr;
+    }
+    // A run of 50 gold with the double-gold box open.
+    GameOverUI* openWithDoubleGoldBox() {
+        java().answer(std::string(kAds) + ".isVideoReady", true);
+        GameOverUI* over = open(25, 0, 30, true);
+        step(kInFrames);
+        EXPECT_NE(doubleGoldBox(over), nullptr);
+        return over;
+    }
 
     UserData* data = nullptr;
 };
@@ -159,7 +173,7 @@ TEST_F(GameOverUIScreenTest, TheDoubleGoldOfferPaysOnceOnEveryPath) {
         int gold;
     } cases[] = {{"declined", Ending::Decline, 50},
                  {"video completed", Ending::Complete, 100},
-                 {"video not completed, then a toast", Ending::ToastThenLateVideo, 50}};
+                 {"video started but not completed, then a toast", Ending::ToastThenLateVideo, 50}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         freshCase();
@@ -186,6 +200,8 @@ TEST_F(GameOverUIScreenTest, TheDoubleGoldOfferPaysOnceOnEveryPath) {
                 post(kNotificationVideoCompleted);
                 break;
             case Ending::ToastThenLateVideo:
+                tap(GameHelper::getChild(box, "b_define"));  // the video starts; the box closes
+                ASSERT_EQ(doubleGoldBox(over), nullptr);
                 post(kNotificationBackMenu);
                 EXPECT_EQ(gold(), 50);
                 post(kNotificationBackMenu);
@@ -195,6 +211,47 @@ TEST_F(GameOverUIScreenTest, TheDoubleGoldOfferPaysOnceOnEveryPath) {
         afterRewardAnimation();
         EXPECT_EQ(gold(), c.gold);
         EXPECT_FALSE(over->getIsDoubleGoldPending());
+    }
+}
+
+TEST_F(GameOverUIScreenTest, WhileTheDoubleGoldBoxIsOpenOnlyItsOwnAnswerDecides) {
+    GameOverUI* over = openWithDoubleGoldBox();
+    // Another dialog closing (the daily tasks, a toast) pays nothing and leaves the offer open.
+    post(kNotificationBackMenu);
+    EXPECT_EQ(gold(), 0);
+    EXPECT_TRUE(over->getIsDoubleGoldPending());
+    advance(5.5);  // past the box's lock: the screen beneath still takes no touch
+    tap(panel(over, "homePanel"));
+    key(Key::KEY_BACK);  // the box's own Back: a decline
+    advance(2.0);
+    EXPECT_EQ(runningScene(), scene) << "home was not pressed under the box";
+    EXPECT_EQ(gold(), 50);
+    EXPECT_FALSE(over->getIsDoubleGoldPending());
+    post(kNotificationVideoCompleted);
+    afterRewardAnimation();
+    EXPECT_EQ(gold(), 50);
+    EXPECT_TRUE(over->getIsCanTouch());
+}
+
+TEST_F(GameOverUIScreenTest, AVideoCompletedDuringTheWayOutsPressIsPaidOnce) {
+    for (const char* way : {"homePanel", "restartPanel"}) {
+        SCOPED_TRACE(way);
+        freshCase();
+        data = UserData::getInstance();
+        data->setUserMusicID(kLevel);
+        data->setUserGoldNumber(0);
+        GameOverUI* over = openWithDoubleGoldBox();
+        tap(GameHelper::getChild(doubleGoldBox(over), "b_define"));  // the video starts
+        advance(5.5);
+        tap(panel(over, way));
+        step(5);  // inside the 0.33 s press
+        post(kNotificationVideoCompleted);
+        advance(4.0);  // the press ends, the screen leaves; the animation would end after it
+        EXPECT_EQ(gold(), 100) << "the doubled amount, once";
+        post(kNotificationVideoCompleted);
+        post(kNotificationBackMenu);
+        advance(3.0);
+        EXPECT_EQ(gold(), 100);
     }
 }
 
