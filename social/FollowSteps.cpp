@@ -3,6 +3,7 @@
 #include "core/platform/JavaBridge.h"
 #include "core/save/UserData.h"
 #include "core/tables/TextMgr.h"
+#include "core/ui/AddMade.h"
 #include "core/ui/BaseLayer.h"
 #include "core/ui/GameHelper.h"
 #include "engine/base/Clock.h"
@@ -106,11 +107,7 @@ void markFollow() {
 bool handOverToConfirmation(eng::Node* popup, ContactType type) {
     eng::Node* parent = popup ? popup->getParent() : nullptr;
     ConfirmFollowUI* confirmation = parent ? ConfirmFollowUI::create(type) : nullptr;
-    if (!confirmation) {
-        eng::log("follow: the follow confirmation cannot be made; the popup stays");
-        return false;
-    }
-    parent->addChild(confirmation, kConfirmZ);
+    if (!addMade(parent, confirmation, kConfirmZ, -1, "follow confirmation", nullptr)) return false;
     removeSelf(popup);
     return true;
 }

@@ -54,7 +54,7 @@ const char* copiedTextId();
 // The follow mark and the stored "FollowWechat" stamp (now, whole seconds), flushed.
 void markFollow();
 // A confirmation of `type` on the popup's parent at kConfirmZ in the popup's place; false (with a
-// log line, the popup kept) when it cannot be made.
+// log line, the popup kept: its caller gives input back) when it cannot be made.
 bool handOverToConfirmation(eng::Node* popup, ContactType type);
 // The popups' Back: while `flag` is set (and no currency box is open) the press stops there,
 // the button sound plays, the flag clears and `layer` removes itself.

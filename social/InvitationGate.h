@@ -5,9 +5,8 @@
 
 #include <cstdint>
 
-#include "engine/base/Log.h"
+#include "core/ui/AddMade.h"
 #include "engine/base/Ref.h"
-#include "engine/scene/Node.h"
 
 namespace invitation_gate {
 
@@ -32,13 +31,7 @@ bool isDue(double stamp, int64_t now);
 // cannot be made, so that the gate stores nothing.
 template <typename T>
 bool addInvitation(eng::Node* parent, int z, const char* name) {
-    T* invitation = eng::create<T>();
-    if (!invitation) {
-        eng::log("%s: the invitation cannot be made; not shown", name);
-        return false;
-    }
-    parent->addChild(invitation, z);
-    return true;
+    return addMade(parent, eng::create<T>(), z, -1, name, nullptr);
 }
 
 }  // namespace invitation_gate

@@ -60,8 +60,10 @@ void ShareGiftUI::onExit() {
     BaseLayer::onExit();
     eng::NotificationCenter::getInstance()->removeAllObservers(this);
     *present = false;
-    if (paying) {
-        eng::log("ShareGiftUI: closed before the confirmed share was paid; nothing granted");
+    if (reward.owes()) {
+        // Confirmed before the dialog went: paid on the way out, once.
+        eng::log("ShareGiftUI: closed before the confirmed share's reward; paid now");
+        payReward();
     } else if (sharing) {
         eng::log("ShareGiftUI: closed with a share not yet confirmed; a later confirmation grants nothing");
     }
@@ -154,8 +156,9 @@ void ShareGiftUI::doShare() {
 void ShareGiftUI::sharedSuccessful(eng::Ref*) {
     isCanTouch = false;
     // One reward, however many confirmations come.
-    if (paying) return;
-    paying = true;
+    if (reward.owes()) return;
+    sharing = false;
+    reward.owe(kRewardGold);
     runAction(eng::Sequence::create(eng::DelayTime::create(kRewardDelay), eng::CallFunc::create([this] {
         retain();
         grantReward();
@@ -165,15 +168,17 @@ void ShareGiftUI::sharedSuccessful(eng::Ref*) {
 
 void ShareGiftUI::grantReward() {
     SoundMgr::getInstance()->playEffect("buy_hint_success_remind.mp3", false);
+    payReward();
+    GameHelper::addTipUI(formatString(TextMgr::VALUE("TID_GOLD"), kRewardGold), follow_steps::kTipFontSize, nullptr, false);
+    follow_steps::removeSelf(this);
+}
+
+void ShareGiftUI::payReward() {
+    if (!reward.owes()) return;
     eng::UserDefault* settings = eng::UserDefault::getInstance();
     settings->setBoolForKey(kEnableKey, false);
     settings->flush();
-    UserData* user = UserData::getInstance();
-    user->setUserGoldNumber(user->getUserGoldNumber() + kRewardGold);
-    paying = false;
-    sharing = false;
-    GameHelper::addTipUI(formatString(TextMgr::VALUE("TID_GOLD"), kRewardGold), follow_steps::kTipFontSize, nullptr, false);
-    follow_steps::removeSelf(this);
+    reward.pay();
 }
 
 void ShareGiftUI::doBack() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/ui/BaseLayer.h"
+#include "core/ui/PayOnce.h"
 #include "engine/ui/Widget.h"
 
 class ShareGiftUI : public BaseLayer {
@@ -31,7 +32,8 @@ public:
     static std::string shareLink(bool chinese, const std::string& package);
 
     ~ShareGiftUI() override;
-    // Stops observing and drops a share still being captured or confirmed.
+    // Stops observing; a confirmed share not yet paid is paid now, one still to be confirmed
+    // will grant nothing.
     void onExit() override;
     // False (nothing to add) when the scene file cannot be loaded.
     bool init() override;
@@ -49,11 +51,13 @@ protected:
 private:
     void buttonEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
     void grantReward();
+    // What a confirmed share owes: the invitation switched off and the gold paid, once.
+    void payReward();
 
     eng::Node* sceneNode = nullptr;  // non-owning: a child of this layer
     TouchFlag isCanTouch;  // the input-ready flag
     bool sharing = false;            // a share was handed to the platform, not yet confirmed
-    bool paying = false;             // a confirmed share waits for its reward
+    PayOnce reward;                  // owed from a confirmation until paid
     // Shared with a capture in flight: false once the dialog left, so a capture that finishes
     // later shares nothing.
     std::shared_ptr<bool> present = std::make_shared<bool>(true);

@@ -173,6 +173,22 @@ TEST_F(ShareGiftUITest, AConfirmedSharePaysOnceATenthOfASecondLaterAndCloses) {
     EXPECT_TRUE(ShareGiftUI::show(scene, 100)) << "a new version re-arms it";
 }
 
+TEST_F(ShareGiftUITest, AConfirmedShareWhoseDialogGoesBeforeItsRewardIsPaidOnceOnTheWayOut) {
+    ShareGiftUI* d = open();
+    ASSERT_NE(d, nullptr);
+    tap(button("OKBT"));
+    step(kCaptureFrames + 3);
+    confirm();
+    step(2);
+    eng::Director::getInstance()->replaceScene(eng::Scene::create());
+    step(10);
+    EXPECT_EQ(UserData::getInstance()->getUserGoldNumber(), 1800);
+    EXPECT_FALSE(settings()->getBoolForKey(ShareGiftUI::kEnableKey, true));
+    confirm();
+    step(10);
+    EXPECT_EQ(UserData::getInstance()->getUserGoldNumber(), 1800);
+}
+
 TEST_F(ShareGiftUITest, CloseCancelAndBackCloseWithoutPaying) {
     for (const char* way : {"CloseBT", "CancleBT", "Back"}) {
         SCOPED_TRACE(way);
