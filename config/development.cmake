@@ -54,3 +54,9 @@ set(BLENVIK_TWITTER_PAGE_URL       "https://micro.example.com/blenvik_dev")
 set(BLENVIK_WEIBO_PAGE_URL         "https://weibo.example.cn/blenvikdev")
 set(BLENVIK_SHARE_HOST             "play.example.com")
 set(BLENVIK_SHARE_HOST_CN          "market.example.cn")
+
+# The marketing popup's update: the hosts an update APK may be downloaded from (a list of bare
+# host names; the address must be https on one of them), and the maker's website, whose paths
+# "/games" and "/en" the about screen adds.
+set(BLENVIK_UPDATE_HOSTS           "dl.example.com;dl.example.cn")
+set(BLENVIK_WEBSITE_URL            "https://www.example.com")
