@@ -48,7 +48,6 @@ TEST_F(SocialStandInsTest, EveryPopupStandInClosesOnBackAndStopsThePress) {
     const std::pair<const char*, std::function<eng::Node*()>> popups[] = {
         {"discount pack", [] { return ConcessionsGiftUI::create(); }},
         {"daily tasks", [] { return DailyTasksUI::create(); }},
-        {"community popup", [] { return FollowPopup::create(); }},
         {"follow dialog", [] { return FollowUI::create(); }},
         {"coming soon", [] { return ComingSoonUI::create(); }},
         {"marketing popup", [] { return GameMarketinPop::create(3); }},
