@@ -123,3 +123,5 @@ blenvik_check_page(BLENVIK_WEBSITE_URL none)
 if("${BLENVIK_WEBSITE_URL}" MATCHES "/$")
   message(FATAL_ERROR "BLENVIK_WEBSITE_URL must not end in /")
 endif()
+# The leaderboard's placeholder nickname goes into the generated header as a literal too.
+blenvik_check_literal(BLENVIK_LEADERBOARD_NICKNAME)

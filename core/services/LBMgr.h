@@ -4,6 +4,7 @@
 // boards for the life of the process; GL thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,6 +44,11 @@ public:
     static void destroyInstance();
 
     std::vector<Leaderboard> getLeaderboards() const;  // a copy, in file order
+    // The same boards without the copy, for screens that read one per row: null out of range.
+    size_t getLeaderboardCount() const { return boards_.size(); }
+    const Leaderboard* getLeaderboardAt(int64_t index) const {
+        return index >= 0 && static_cast<size_t>(index) < boards_.size() ? &boards_[static_cast<size_t>(index)] : nullptr;
+    }
     // First match in file order, or null. Names compare exactly.
     Leaderboard* getLB(const std::string& name);
     Leaderboard* getLB(int id);

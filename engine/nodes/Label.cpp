@@ -61,7 +61,8 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
 }
 
 Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text) {
-    if (!FileUtils::getInstance()->isFileExist(fntFile)) {
+    // Names are looked up as every asset is (search paths, then the roots).
+    if (FileUtils::getInstance()->fullPathForFilename(fntFile).empty()) {
         log("Label: no bitmap font \"%s\"", fntFile.c_str());
         return nullptr;
     }
@@ -75,7 +76,7 @@ Label* Label::createWithBMFont(const std::string& fntFile, const std::string& te
 }
 
 Label* Label::createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap) {
-    if (!FileUtils::getInstance()->isFileExist(charMapFile)) {
+    if (FileUtils::getInstance()->fullPathForFilename(charMapFile).empty()) {
         log("Label: no character map \"%s\"", charMapFile.c_str());
         return nullptr;
     }

@@ -417,7 +417,11 @@ Widget* Text::createCloneInstance() {
 
 void Text::copySpecialProperties(Widget* widget) {
     auto* model = static_cast<Text*>(widget);
-    setFontName(model->fontName_);
+    // The model's font is already resolved: a copy takes the same kind without looking the
+    // name up again among the asset folders (a list's rows are copied as they scroll in).
+    fontName_ = model->fontName_;
+    if (model->label_->getFontType() == Label::FontType::TTF) label_->setFontFile(fontName_);
+    else label_->setSystemFontName(fontName_);
     setFontSize(model->fontSize_);
     copyLabelLook(label_, model->label_);
     const Size area = model->getTextAreaSize();

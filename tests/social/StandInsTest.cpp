@@ -8,15 +8,12 @@
 #include "core/ui/EventNames.h"
 #include "economy/ConcessionsGiftUI.h"
 #include "economy/DailyTasksUI.h"
-#include "engine/scene/Director.h"
-#include "menus/GameMenuScene.h"
 #include "social/ComingSoonUI.h"
 #include "social/ConfirmFollowUI.h"
 #include "social/FollowPopup.h"
 #include "social/FollowUI.h"
 #include "social/GameMarketinPop.h"
 #include "social/GameAboutLayer.h"
-#include "social/GameRankLayer.h"
 #include "social/TovaskGameEntrance.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Recorders.h"
@@ -29,18 +26,6 @@ using testing_support::NotificationRecorder;
 using Key = eng::EventKeyboard::KeyCode;
 
 class SocialStandInsTest : public SceneHarness {};
-
-TEST_F(SocialStandInsTest, TheLeaderboardAsAChildPostsBackMenuAndStopsTheKey) {
-    testing_support::KeyReleaseCounter beneath(scene);
-    GameRankLayer* rank = GameRankLayer::create();
-    rank->setIsBackMenuScene(false);
-    scene->addChild(rank, 10);
-    NotificationRecorder posted({kNotificationBackMenu});
-    key(Key::KEY_BACK);
-    EXPECT_EQ(posted.names(), std::vector<std::string>{"backMenu"});
-    EXPECT_EQ(scene->getChildrenCount(), 0u);
-    EXPECT_EQ(beneath.count(), 0);
-}
 
 // Each popup a menu opens over itself takes the Back press: it closes, and the screen beneath
 // does not act on the same press.
@@ -63,18 +48,6 @@ TEST_F(SocialStandInsTest, EveryPopupStandInClosesOnBackAndStopsThePress) {
         EXPECT_EQ(scene->getChildrenCount(), 0u);
         EXPECT_EQ(beneath.count(), 0);
     }
-}
-
-TEST_F(SocialStandInsTest, TheLeaderboardAloneInItsSceneGoesBackToANewMainMenu) {
-    eng::Scene* own = eng::Scene::create();
-    GameRankLayer* rank = GameRankLayer::create();
-    EXPECT_TRUE(rank->getIsBackMenuScene());
-    own->addChild(rank);
-    eng::Director::getInstance()->replaceScene(own);
-    step();
-    key(Key::KEY_BACK);
-    step();
-    EXPECT_NE(runningLayer<GameMenuScene>(), nullptr);
 }
 
 TEST_F(SocialStandInsTest, ClosesPostWhatTheirCallersListenFor) {

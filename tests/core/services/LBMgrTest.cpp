@@ -46,6 +46,14 @@ TEST_F(LBMgrTest, BoardsAreFoundByNameIdAndCommunityIdFirstMatchFirst) {
     EXPECT_EQ(boards->getLB(9), nullptr);
     EXPECT_EQ(boards->getSid("NEON PULSE"), 102);
     EXPECT_EQ(boards->getSid("NONE"), 0);
+
+    // By index, in file order, without a copy: the board itself.
+    EXPECT_EQ(boards->getLeaderboardCount(), 3u);
+    ASSERT_NE(boards->getLeaderboardAt(2), nullptr);
+    EXPECT_EQ(boards->getLeaderboardAt(2)->KTID, "kt_c");
+    EXPECT_EQ(boards->getLeaderboardAt(0), boards->getLB("MORNING RUN"));
+    EXPECT_EQ(boards->getLeaderboardAt(-1), nullptr);
+    EXPECT_EQ(boards->getLeaderboardAt(3), nullptr);
 }
 
 TEST_F(LBMgrTest, RankingStartsEmptyWithNoRank) {

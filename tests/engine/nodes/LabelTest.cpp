@@ -273,3 +273,18 @@ TEST_F(LabelTest, TheBitmapIsKeptUntilSomethingThatChangesItChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// A character map or bitmap font is named as any asset: by a search path, not only a full path.
+TEST_F(LabelTest, ACharacterMapIsFoundThroughTheSearchPaths) {
+    writeFixture("res/common/digits.png", testing_support::Harness::readFile(
+                                              eng::FileUtils::getInstance()->fullPathForFilename("res/common/ui_lb_num_1.png")));
+    Label* byName = Label::createWithCharMap("digits.png", 24, 32, '0');
+    ASSERT_NE(byName, nullptr);
+    byName->setString("123");
+    EXPECT_EQ(byName->getContentSize(), Size(72, 32));
+    EXPECT_EQ(Label::createWithCharMap("no_such_digits.png", 24, 32, '0'), nullptr);
+}
+
+}  // namespace

@@ -315,4 +315,27 @@ TEST_F(WidgetCloneTest, ContainersCopyTheirItemsInOrder) {
     EXPECT_EQ(pagesCopy->getInnerContainerPosition(), pages->getInnerContainerPosition());
 }
 
+// A copy takes its model's font as resolved: a font file stays a font file, a system font
+// name stays a system font, a missing file stays drawn with the system font.
+TEST_F(WidgetCloneTest, TextCopiesKeepTheirModelsKindOfFont) {
+    const struct {
+        const char* font;
+        eng::Label::FontType type;
+    } rows[] = {{"res/fonts/font3.ttf", eng::Label::FontType::TTF},
+                {"Arial", eng::Label::FontType::SYSTEM},
+                {"res/fonts/missing.ttf", eng::Label::FontType::SYSTEM}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.font);
+        eng::ui::Text* model = eng::ui::Text::create("Abc", r.font, 20);
+        auto* copy = dynamic_cast<eng::ui::Text*>(model->clone());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(static_cast<eng::Label*>(model->getVirtualRenderer())->getFontType(), r.type);
+        auto* label = static_cast<eng::Label*>(copy->getVirtualRenderer());
+        EXPECT_EQ(label->getFontType(), r.type);
+        EXPECT_EQ(label->getFontName(), r.font);
+        EXPECT_EQ(copy->getFontName(), r.font);
+        EXPECT_EQ(copy->getContentSize(), model->getContentSize());
+    }
+}
+
 }  // namespace
