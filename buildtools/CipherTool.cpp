@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/data/EncryptUtil.h"
 #include "engine/platform/FileUtils.h"
+#include "tools/FileCipher.h"
 
 namespace {
 
@@ -44,21 +44,12 @@ int main(int argc, char** argv) {
     }
 
     std::string result;
-    if (mode == "encipher") {
-        result = EncryptUtil::encipher(reinterpret_cast<const unsigned char*>(source.data()), source.size());
-        if (result.empty() && !source.empty()) {
-            std::fprintf(stderr, "blenvik-cipher: enciphering %s failed\n", input.c_str());
-            return 1;
-        }
-    } else {
-        eng::Data plain = EncryptUtil::decipher(source);
-        if (plain.isNull() && !source.empty()) {
-            std::fprintf(stderr, "blenvik-cipher: %s is not an enciphered data file\n", input.c_str());
-            return 1;
-        }
-        result.assign(reinterpret_cast<const char*>(plain.getBytes()), plain.getSize());
-        // The zero padding up to the block size is not part of the source text.
-        while (!result.empty() && result.back() == '\0') result.pop_back();
+    std::string why;
+    const auto direction = mode == "encipher" ? file_cipher::Direction::Encipher : file_cipher::Direction::Decipher;
+    // The zero padding up to the block size is not part of the source text.
+    if (!file_cipher::convert(direction, source, file_cipher::Padding::Strip, result, why)) {
+        std::fprintf(stderr, "blenvik-cipher: %s: %s\n", input.c_str(), why.c_str());
+        return 1;
     }
 
     auto slash = output.rfind('/');

@@ -83,6 +83,7 @@ blenvik_check_page(BLENVIK_DEVELOPER_PAGE_URL_CN none)
 blenvik_check_page(BLENVIK_COMMUNITY_PAGE_URL none)
 blenvik_check_page(BLENVIK_STORE_PAGE_URL package)
 blenvik_check_page(BLENVIK_STORE_PAGE_URL_CN package)
+blenvik_check_page(BLENVIK_TEST_SHARE_URL none)
 blenvik_check_literal(BLENVIK_PROMOTION_LINE_EN)
 blenvik_check_literal(BLENVIK_PROMOTION_LINE_CN)
 

@@ -60,6 +60,9 @@ set(BLENVIK_SHARE_HOST_CN          "market.example.cn")
 # "/games" and "/en" the about screen adds.
 set(BLENVIK_UPDATE_HOSTS           "dl.example.com;dl.example.cn")
 set(BLENVIK_WEBSITE_URL            "https://www.example.com")
+
+# The web address the developer test scene's two share tests pass.
+set(BLENVIK_TEST_SHARE_URL         "https://play.example.com/store/apps/developer?id=dev0")
 # The leaderboard's placeholder nickname, shown with a level id on filler rows (one line, no
 # quote or backslash).
 set(BLENVIK_LEADERBOARD_NICKNAME   "Runner")

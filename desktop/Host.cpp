@@ -34,6 +34,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "run/GameLoadingScene.h"
+#include "tools/EncryptUI.h"
+#include "tools/RGameScene.h"
 
 namespace host {
 namespace {
@@ -91,7 +93,8 @@ std::string withSlash(std::string dir) {
 bool takesValue(const std::string& option) {
     static const char* const kOptions[] = {"--assets",     "--writable", "--seconds",  "--until",
                                            "--script",     "--screenshot", "--frame",  "--language",
-                                           "--seed",       "--level",    "--song",     "--variant"};
+                                           "--seed",       "--level",    "--song",     "--variant",
+                                           "--tool"};
     for (const char* known : kOptions) {
         if (option == known) return true;
     }
@@ -232,11 +235,21 @@ private:
 
     bool startsRun() const { return options_.levelIndex >= 0 || options_.songId >= 0; }
 
+    // The developer screens no screen of the game opens.
+    void openTool() {
+        eng::Scene* scene = options_.tool == "test" ? RGameScene::createScene() : EncryptUI::createScene();
+        eng::Director::getInstance()->replaceScene(scene);
+    }
+
     // What role selection does before it opens the loading scene, for a player who has done
     // the tutorials.
     void startRun() {
         UserData* user = UserData::getInstance();
         user->setIsTest(options_.autoplay);
+        if (!options_.tool.empty()) {
+            openTool();
+            return;
+        }
         if (!startsRun()) return;
         auto* settings = eng::UserDefault::getInstance();
         settings->setBoolForKey("isTutorial", true);
@@ -471,6 +484,8 @@ std::string usage() {
            "  --song ID            start catalogue song ID in chart mode (csv/MusicClassify.csv)\n"
            "  --variant V          the song's chart, 1..3 (default 1; with --song)\n"
            "  --autoplay           the notes are hit by themselves (the game's test switch)\n"
+           "  --tool T             open a developer screen straight away: test (the service test\n"
+           "                       scene) or cipher (the file-cipher tool)\n"
            "  --help               this text\n";
 }
 
@@ -566,6 +581,12 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
             }
             options.seeded = true;
             options.seed = static_cast<uint32_t>(number);
+        } else if (arg == "--tool") {
+            if (value != "test" && value != "cipher") {
+                error = "--tool takes test or cipher, not \"" + value + "\"";
+                return false;
+            }
+            options.tool = value;
         } else if (arg == "--level" || arg == "--song" || arg == "--variant") {
             const int low = arg == "--level" ? 0 : 1;
             const int high = arg == "--level" ? GameHelper::kLevelCount - 1 : arg == "--variant" ? 3 : 100000;
@@ -585,6 +606,10 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
     }
     if (options.levelIndex >= 0 && options.songId >= 0) {
         error = "--level and --song each start a run: give one of them";
+        return false;
+    }
+    if (!options.tool.empty() && (options.levelIndex >= 0 || options.songId >= 0)) {
+        error = "--tool opens a developer screen instead of a run: give it without --level and --song";
         return false;
     }
     if (variantGiven && options.songId < 0) {

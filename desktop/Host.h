@@ -29,6 +29,9 @@ struct Options {
     int songId = -1;      // -1: none
     int chartVariant = 1;
     bool autoplay = false;  // UserData::isTest: the note track hits every note itself
+    // A developer screen opened straight away: "test" (the service test scene) or "cipher"
+    // (the file-cipher tool); "" for none.
+    std::string tool;
 };
 
 // Command line to options; false with a message for bad usage. `help` asks for the usage text.

@@ -15,8 +15,9 @@
 
 bool FreeFullHeartUI::show(eng::Node* parent, int z) {
     if (!parent) return false;
-    if (eng::UserDefault::getInstance()->getIntegerForKey(kCountKey, 0) >= kMaxRefills) return false;
-    if (UserData::getInstance()->getHeart() > 0) return false;
+    if (!isOffered(eng::UserDefault::getInstance()->getIntegerForKey(kCountKey, 0), UserData::getInstance()->getHeart())) {
+        return false;
+    }
     FreeFullHeartUI* offer = create();
     if (!offer) return false;
     parent->addChild(offer, z);
@@ -34,7 +35,8 @@ bool FreeFullHeartUI::init() {
     setText();
     setBTEvents();
     listenForBackKey([this] {
-        if (!canTouch) return false;
+        // A press during a lock or the close is stopped here: the screen beneath must not act.
+        if (!canTouch) return true;
         doBack();
         return true;
     });

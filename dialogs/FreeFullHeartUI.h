@@ -20,6 +20,8 @@ public:
 
     // Adds the offer to `parent` at `z` when it may be shown; whether it did.
     static bool show(eng::Node* parent, int z);
+    // The rule show() applies: out of hearts, and fewer than kMaxRefills refills had.
+    static bool isOffered(int refills, int hearts) { return refills < kMaxRefills && hearts <= 0; }
     static FreeFullHeartUI* create();
 
     ~FreeFullHeartUI() override;

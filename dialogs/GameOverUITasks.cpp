@@ -3,6 +3,7 @@
 #include "dialogs/GameOverUI.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "BuildSettings.h"
 #include "core/tables/TextMgr.h"
@@ -40,16 +41,22 @@ void GameOverUI::showTaskMessages(const std::vector<LitleTaskObj>& messages) {
     eng::Sprite* icon = eng::Sprite::createWithSpriteFrameName(messages.front().icon);
     if (!icon) eng::log("GameOverUI: task icon \"%s\" is not in the sheet", messages.front().icon.c_str());
     addClipAdsSprite(icon);
+    // The later messages change the icon whether or not the clip took it: held until the last
+    // of their actions goes.
+    if (icon) icon->retain();
+    std::shared_ptr<eng::Sprite> held(icon, [](eng::Sprite* sprite) {
+        if (sprite) sprite->release();
+    });
     for (size_t i = 1; i < messages.size(); ++i) {
         const LitleTaskObj message = messages[i];
         panel->runAction(eng::Sequence::create(
             eng::DelayTime::create(static_cast<float>(i) * kTaskMessageSeconds),
             eng::EaseIn::create(eng::MoveBy::create(0.2f, eng::Vec2(550, 0)), 1.5f),
-            eng::CallFunc::create([text, icon, message, finished] {
+            eng::CallFunc::create([text, held, message, finished] {
                 text->setString(message.text + finished);
-                if (icon) {
+                if (eng::Sprite* later = held.get()) {
                     if (eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(message.icon)) {
-                        icon->setSpriteFrame(frame);
+                        later->setSpriteFrame(frame);
                     }
                 }
             }),

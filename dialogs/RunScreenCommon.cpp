@@ -143,23 +143,30 @@ void shareCapture(BaseUI& capturer, eng::Node* target, std::function<void()> don
     } else {
         qr = nullptr;
     }
-    capturer.saveToFile(target, "screenshoot.png", [qr, done](eng::RenderTexture*, const std::string&) {
-        const std::string title = TextMgr::VALUE("TID_APP_NAME");
-        const std::string text = TextMgr::VALUE("TID_SHARE_DESCRIBE");
-        const bool cn = GameHelper::isChinese();
-        const std::string link =
-            formatString(cn ? build_settings::kStorePageUrlCn : build_settings::kStorePageUrl, PackageUtil::packageName());
-        if (cn) {
-            __Share::wechatImage(title, text, link, "screenshoot.png");
-        } else {
-            __Share::shareToFacebook(title, text, link, "screenshoot.png");
-        }
+    // Shared or not, the QR code goes and the caller is told (a failed capture has logged why).
+    auto finish = [qr, done] {
         if (qr) {
             qr->removeFromParent();
             qr->release();
         }
         if (done) done();
-    });
+    };
+    capturer.saveToFile(
+        target, "screenshoot.png",
+        [finish](eng::RenderTexture*, const std::string&) {
+            const std::string title = TextMgr::VALUE("TID_APP_NAME");
+            const std::string text = TextMgr::VALUE("TID_SHARE_DESCRIBE");
+            const bool cn = GameHelper::isChinese();
+            const std::string link =
+                formatString(cn ? build_settings::kStorePageUrlCn : build_settings::kStorePageUrl, PackageUtil::packageName());
+            if (cn) {
+                __Share::wechatImage(title, text, link, "screenshoot.png");
+            } else {
+                __Share::shareToFacebook(title, text, link, "screenshoot.png");
+            }
+            finish();
+        },
+        finish);
 }
 
 }  // namespace run_screen

@@ -83,7 +83,8 @@ bool ShopHeartUI::init() {
     refreshHeart(0);
     schedule([this](float dt) { refreshHeart(dt); }, 0.2f, "refreshHeart");
     listenForBackKey([this] {
-        if (!canTouch) return false;
+        // A press during a lock or the close is stopped here: the screen beneath must not act.
+        if (!canTouch) return true;
         doBack();
         return true;
     });

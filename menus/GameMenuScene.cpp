@@ -66,6 +66,8 @@ const char* const kBgAnimationFile = "res/scene/bg_animation.csb";
 const char* const kFont3 = "res/fonts/font3.ttf";
 const char* const kExitFont = "res/fonts/tswd.ttf";
 const char* const kUpdateTimeKey = "GameMenuScene.updateTime";
+// The name a top button's panel carries while it stands over the menu.
+const char* const kPanelName = "GameMenuScene.panel";
 
 
 template <typename T>
@@ -85,6 +87,13 @@ eng::Scene* sceneWith() {
 void GameMenuScene::openScreen(eng::Node* screen, int z, int tag) {
     addMade(this, screen, z, tag, kScreen, [this] { backMenuLayer(nullptr); });
 }
+
+void GameMenuScene::openPanel(eng::Node* panel, int z, int tag) {
+    if (panel) panel->setName(kPanelName);
+    openScreen(panel, z, tag);
+}
+
+bool GameMenuScene::isPanelOver() const { return getChildByName(kPanelName) != nullptr; }
 
 eng::Scene* GameMenuScene::createScene() {
     eng::Scene* scene = eng::Scene::create();
@@ -410,6 +419,12 @@ void GameMenuScene::buttonCallback(eng::Ref* sender, eng::ui::Widget::TouchEvent
 
     isCanTouch = false;
     lastButtonTag = tag;
+    const bool topButton = tag != kTagStart && tag != kTagNext && tag != kTagPrevious;
+    if (topButton && isPageInPending) {
+        // A turn's pending settle would replay "in", whose end opens input under the panel.
+        cancelPageInAction();
+        isPageInPending = false;
+    }
     switch (tag) {
         case kTagRank:
         case kTagGift:
@@ -420,7 +435,7 @@ void GameMenuScene::buttonCallback(eng::Ref* sender, eng::ui::Widget::TouchEvent
             playFramedPress(tag);
             if (tag == kTagSetting || tag == kTagTask) setMoneyButtonsEnabled(false);
             if (tag == kTagSetting && rootNode) {
-                rootNode->runAction(eng::CallFunc::create([this] { openScreen(GameSettingLayer::create(), 10); }));
+                rootNode->runAction(eng::CallFunc::create([this] { openPanel(GameSettingLayer::create(), 10); }));
             }
             break;
         case kTagStart:
@@ -439,17 +454,17 @@ void GameMenuScene::buttonCallback(eng::Ref* sender, eng::ui::Widget::TouchEvent
             widget->setScale(1.0f);
             GameHelper::playButtonEffect();
             isShopOpen = true;
-            openScreen(GameShopLayer::create(tag == kTagCoin), 10);
+            openPanel(GameShopLayer::create(tag == kTagCoin), 10);
             break;
         case kTagHeart:
             GameHelper::playButtonEffect();
-            openScreen(ShopHeartUI::create(), 10, kTagOwnBack);
+            openPanel(ShopHeartUI::create(), 10, kTagOwnBack);
             break;
         case kTagLoved:
             widget->setScale(1.0f);
             GameHelper::playButtonEffect();
             setTouch(isCanTouch, false, true, 1.0f);
-            openScreen(LovedUI::create(), GameHelper::kPopupZOrder, kTagOwnBack);
+            openPanel(LovedUI::create(), GameHelper::kPopupZOrder, kTagOwnBack);
             break;
         default:
             break;
@@ -475,11 +490,11 @@ void GameMenuScene::onFrameEvent(eng::Frame* frame) {
                 replaceWithFade(sceneWith<GameLuckyDrawLayer>());
                 break;
             case kTagTask:
-                openScreen(DailyTasksUI::create(), 10);
+                openPanel(DailyTasksUI::create(), 10);
                 break;
             case kTagCommunity:
                 isCanTouch = true;
-                if (GameHelper::isChinese()) openScreen(FollowPopup::create(), GameHelper::kPopupZOrder, kTagOwnBack);
+                if (GameHelper::isChinese()) openPanel(FollowPopup::create(), GameHelper::kPopupZOrder, kTagOwnBack);
                 else __Platform::openUrl(build_settings::kDeveloperPageUrl);
                 if (eng::Node* dot = GameHelper::getChild(this, "s_tkRedDot")) dot->setVisible(false);
                 UserData::getInstance()->setIsShowCommunityRedDot(false);
@@ -490,7 +505,7 @@ void GameMenuScene::onFrameEvent(eng::Frame* frame) {
         }
         lastButtonTag = 0;
     } else if (name == "inOver") {
-        isCanTouch = true;
+        if (!isPanelOver()) isCanTouch = true;
         isPageInPending = false;
     } else if (name == "moveOutOver") {
         if (isSecondStepPending) touchMovePage();
@@ -507,7 +522,7 @@ void GameMenuScene::startLevel() {
         if (tickets >= kWorldLevelTickets) {
             user->setUserTicketNumber(tickets - kWorldLevelTickets);
             user->playMode = 2;
-            replaceWithFade(GameSelectRole::createScene());
+            replaceWithFade(GameSelectRole::createScene(kWorldLevelTickets));
         } else {
             showWorldLevelUI(kWorldLevelId);
         }

@@ -157,6 +157,9 @@ protected:
 private:
     // Adds a screen the menu opens; one that could not be made gives the menu's input back.
     void openScreen(eng::Node* screen, int z, int tag = -1);
+    // The same for a top button's panel, which the carousel's "in" must not open input under.
+    void openPanel(eng::Node* panel, int z, int tag = -1);
+    bool isPanelOver() const;
     // Index into the level order, wrapped into 0..24.
     static int wrapIndex(int index);
     static int levelIdAt(int index);

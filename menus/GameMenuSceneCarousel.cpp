@@ -82,7 +82,6 @@ void GameMenuScene::initCDTowPoint() {
 void GameMenuScene::updatePageView(bool towardsPrevious, bool slow) {
     initCDTowPoint();
     UserData::getInstance()->setUserMusicID(curMusicIndex);
-    isCanMove = false;
     const float T = slow ? 0.5f : 0.2f;
     for (eng::ui::Layout* page : pageLayouts) {
         if (page) page->stopAllActions();
@@ -99,8 +98,9 @@ void GameMenuScene::updatePageView(bool towardsPrevious, bool slow) {
     });
     eng::ui::Layout* const* p = pageLayouts.data();
     for (int i = 0; i < kPageCount; ++i) {
-        if (!p[i]) return;  // a broken scene file: the carousel stays
+        if (!p[i]) return;  // a broken scene file: the carousel stays, and so does input
     }
+    isCanMove = false;  // until the turn ends
     if (eng::Node* s = shadowOf(p[2])) s->setVisible(false);
     eng::Node* centre = p[2];
     if (towardsPrevious) {
@@ -141,13 +141,13 @@ void GameMenuScene::updatePageView(bool towardsPrevious, bool slow) {
 }
 
 void GameMenuScene::touchMovePage() {
-    isCanMove = false;
     initCDTowPoint();
     UserData::getInstance()->setUserMusicID(curMusicIndex);
     eng::ui::Layout* const* p = pageLayouts.data();
     for (int i = 0; i < kPageCount; ++i) {
         if (!p[i]) return;
     }
+    isCanMove = false;  // until the turn ends
     const float w = selectLayoutSize.width;
     const float y = 0.5f * selectLayoutSize.height;
     const float S = kTwoStepSeconds;
@@ -284,7 +284,6 @@ void GameMenuScene::onTouchEnded(eng::Touch* touch, eng::Event* /*event*/) {
                 actionCallback(GameHelper::runButtonAction(startArt, kStartPressFile));
             } else {
                 levelTouchCallback(page->getTag());
-                isCanMove = false;
                 isPageInPending = false;
                 if (isSecondStepPending) touchMovePage();
                 else updatePageView(moveDirection, true);

@@ -77,13 +77,6 @@ void bindButton(eng::ui::Widget* button, std::function<void()> action) {
 }
 
 // The dialog claims every touch its buttons leave, so nothing beneath it acts.
-void swallowTouches(eng::Node* dialog) {
-    auto* listener = eng::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
-    dialog->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, dialog);
-}
-
 const char* rewardTextId(int awardType) {
     switch (awardType) {
         case 1: return "TID_UI_RAFFLE_1";
@@ -106,7 +99,7 @@ eng::Node* addDialog(eng::Node* menu) {
     }
     dialog->setTag(GameMenuScene::kTagUnlockDialog);
     menu->addChild(dialog);
-    swallowTouches(dialog);
+    GameHelper::swallowTouches(dialog);
     eng::Node* root = GameHelper::getChild(dialog, "root");
     if (root && __Platform::isiPhoneX()) GameHelper::setScaleByScreenSize(root);
     return dialog;
@@ -187,6 +180,12 @@ void GameMenuScene::showUnlockLevelUI(int level) {
         replaceWithFade(scene);
     });
     bindButton(find<eng::ui::Widget>(dialog, "btn_unlock"), [this, dialog, level, price] {
+        if (GameHelper::levelIsUnlock(level)) {
+            // Already open: the unlock would store nothing, so it takes nothing.
+            eng::log("GameMenuScene: level %d is already unlocked; nothing is bought", level);
+            closeUnlockDialog();
+            return;
+        }
         GameHelper::playButtonEffect();
         UserData* user = UserData::getInstance();
         const int diamonds = user->getUserDiamondNumber();

@@ -58,10 +58,24 @@ bool isEvent(eng::Frame* frame, const char* name) {
 
 }  // namespace
 
-eng::Scene* GameSelectRole::createScene() {
+eng::Scene* GameSelectRole::createScene(int ticketsTaken) {
     eng::Scene* scene = eng::Scene::create();
-    if (GameSelectRole* layer = create()) scene->addChild(layer);
+    if (GameSelectRole* layer = create()) {
+        layer->ticketsTaken = ticketsTaken;
+        scene->addChild(layer);
+    } else if (ticketsTaken > 0) {
+        // No screen to start the run from: the tickets go back at once.
+        UserData* data = UserData::getInstance();
+        data->setUserTicketNumber(data->getUserTicketNumber() + ticketsTaken);
+    }
     return scene;
+}
+
+void GameSelectRole::refundTickets() {
+    if (ticketsTaken <= 0) return;
+    UserData* data = UserData::getInstance();
+    data->setUserTicketNumber(data->getUserTicketNumber() + ticketsTaken);
+    ticketsTaken = 0;
 }
 
 GameSelectRole* GameSelectRole::create() { return eng::createAutoreleased<GameSelectRole>(); }
@@ -310,6 +324,7 @@ void GameSelectRole::runBackAction() {
     if (!press) {
         eng::log("GameSelectRole: the back button has no press animation; back to the menu at once");
         stopMenuMusic();
+        refundTickets();
         eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(kMenuFade, GameMenuScene::createScene()));
     }
 }
@@ -322,6 +337,7 @@ void GameSelectRole::actionCallback(eng::ActionTimeline* timeline) {
 void GameSelectRole::frameEventCallBack(eng::Frame* frame) {
     if (frame && isEvent(frame, "actionOver")) {
         stopMenuMusic();
+        refundTickets();
         eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(kMenuFade, GameMenuScene::createScene()));
         return;
     }
@@ -393,6 +409,7 @@ void GameSelectRole::startStep() {
 void GameSelectRole::goLoading() {
     if (leaving) return;
     leaving = true;
+    ticketsTaken = 0;  // spent on this run
     eng::Director::getInstance()->replaceScene(GameLoadingScene::createScene(false, false));
 }
 

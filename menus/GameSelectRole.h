@@ -60,7 +60,9 @@ public:
     static constexpr float kTapDistance = 8;
 
     // A new scene holding a new role-selection layer (no child when the layer's set-up fails).
-    static eng::Scene* createScene();
+    // `ticketsTaken`: the world-level tickets the start spent, given back when the screen is
+    // left without starting a run.
+    static eng::Scene* createScene(int ticketsTaken = 0);
     static GameSelectRole* create();
     ~GameSelectRole() override;
     bool init() override;
@@ -113,6 +115,8 @@ protected:
 private:
     // Adds a screen opened from here; one that could not be made gives input back.
     void openScreen(eng::Node* screen, int z, int tag = -1);
+    // Leaving for another screen than the run: the tickets the start took come back.
+    void refundTickets();
     bool onTouchBegan(eng::Touch* touch, eng::Event* event);
     void onTouchMoved(eng::Touch* touch, eng::Event* event);
     void onTouchEnded(eng::Touch* touch, eng::Event* event);
@@ -163,4 +167,5 @@ private:
     int shownDiamonds = 0;
     int shownGold = 0;
     bool leaving = false;  // the loading scene is asked for once
+    int ticketsTaken = 0;  // given back by a way out that starts no run
 };

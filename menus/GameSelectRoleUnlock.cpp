@@ -77,6 +77,8 @@ void GameSelectRole::showUnlockRoleUI(int role) {
     }
     dialog->setTag(kTagUnlockDialog);
     addChild(dialog);
+    // Input comes back under it after the no-video lock: it takes every touch itself.
+    GameHelper::swallowTouches(dialog);
     const int collected = UserData::getInstance()->getRoleCollection(role);
     const int missing = row->Need_Number - collected;
     const int price = missing * row->DIAMOUND_NUMBER;
@@ -85,7 +87,7 @@ void GameSelectRole::showUnlockRoleUI(int role) {
         if (__Platform::isiPhoneX()) GameHelper::setScaleByScreenSize(root);
         root->setScale(root->getScaleX() * 0.9f, root->getScaleY() * 0.9f);
     }
-    setText(root, "t_Title", TextMgr::VALUE("TID_MESSAGE_REPLENISH_LEVEL"));
+    setText(root, "t_Title", formatString(TextMgr::VALUE("TID_MESSAGE_REPLENISH_ROLE"), missing));
     setText(root, "t_quantity", formatString("%d / %d", collected, row->Need_Number));
     if (auto* fragment = dynamic_cast<eng::Sprite*>(root ? GameHelper::getChild(root, "s_fragment") : nullptr)) {
         fragment->setSpriteFrame("fragments.png");
@@ -135,6 +137,7 @@ void GameSelectRole::showUnlockRoleUI(int role) {
         lottery->addTouchEventListener([this](eng::Ref*, Type type) {
             if (type != Type::ENDED || leaving) return;
             leaving = true;
+            refundTickets();
             stopMenuMusic();
             GameHelper::playButtonEffect();
             eng::Scene* scene = eng::Scene::create();

@@ -366,21 +366,28 @@ void GameSettingLayer::doShare() {
     // The card, not this layer, carries what follows: the layer may be gone by then. The
     // capture lets the card go before its callback, so the card is held until then.
     card->retain();
-    saveToFile(card, "screenshoot.png", [card, title, message, cn](eng::RenderTexture*, const std::string&) {
-        const std::string link =
-            formatString(cn ? build_settings::kStorePageUrlCn : build_settings::kStorePageUrl, PackageUtil::packageName());
-        if (cn) {
-            __Share::wechatImage(title, message, link, "screenshoot.png");
-        } else {
-            __Share::shareToFacebook(title, message, link, "screenshoot.png");
-        }
+    // Shared or not, the card goes and input comes back (a failed capture has logged why).
+    auto done = [card] {
         if (card->getParent()) {
             card->runAction(eng::Sequence::create(eng::DelayTime::create(0),
                                                   eng::CallFunc::create([card] { shareCardRemoved(card); }),
                                                   eng::RemoveSelf::create()));
         }
         card->release();
-    });
+    };
+    saveToFile(
+        card, "screenshoot.png",
+        [title, message, cn, done](eng::RenderTexture*, const std::string&) {
+            const std::string link = formatString(cn ? build_settings::kStorePageUrlCn : build_settings::kStorePageUrl,
+                                                  PackageUtil::packageName());
+            if (cn) {
+                __Share::wechatImage(title, message, link, "screenshoot.png");
+            } else {
+                __Share::shareToFacebook(title, message, link, "screenshoot.png");
+            }
+            done();
+        },
+        done);
 }
 
 void GameSettingLayer::shareCardRemoved(eng::Node* card) {

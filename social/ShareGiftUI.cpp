@@ -150,7 +150,7 @@ void ShareGiftUI::doShare() {
         }
         sharing = true;
         held->runAction(eng::Sequence::create(eng::DelayTime::create(0), eng::RemoveSelf::create()));
-    });
+    }, [held] { held->removeFromParent(); });
 }
 
 void ShareGiftUI::sharedSuccessful(eng::Ref*) {

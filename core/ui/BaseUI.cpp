@@ -16,12 +16,14 @@ constexpr float kCaptureDelay = 0.8f;
 
 }  // namespace
 
-void BaseUI::saveToFile(eng::Node* node, const std::string& fileName, SaveCallback callback) {
+void BaseUI::saveToFile(eng::Node* node, const std::string& fileName, SaveCallback callback,
+                        std::function<void()> failed) {
     auto* director = eng::Director::getInstance();
     eng::Scene* scene = director->getRunningScene();
     if (!node || !scene) {
         eng::log("saveToFile(\"%s\"): %s; nothing captured", fileName.c_str(),
                  node ? "no running scene" : "no node");
+        if (failed) failed();
         return;
     }
     // Held by the capture step and let go with it, also when the overlay goes (a scene change)
@@ -32,7 +34,7 @@ void BaseUI::saveToFile(eng::Node* node, const std::string& fileName, SaveCallba
     eng::LayerColor* overlay = GameHelper::addBusyOverlay(scene, 160, true);
 
     overlay->runAction(eng::Sequence::create(
-        eng::DelayTime::create(kCaptureDelay), eng::CallFunc::create([overlay, held, fileName, callback] {
+        eng::DelayTime::create(kCaptureDelay), eng::CallFunc::create([overlay, held, fileName, callback, failed] {
             eng::Node* target = held.get();
             overlay->removeFromParentAndCleanup(true);
             const eng::Size size = target->getContentSize();
@@ -44,10 +46,15 @@ void BaseUI::saveToFile(eng::Node* node, const std::string& fileName, SaveCallba
                 target->setAnchorPoint({0, 0});
                 texture->visit(target);
                 texture->end();
-                texture->saveToFile(fileName, eng::RenderTexture::Format::PNG, true, callback);
+                const bool written = texture->saveToFile(fileName, eng::RenderTexture::Format::PNG, true, callback);
                 target->setAnchorPoint(anchor);
+                if (!written) {
+                    eng::log("saveToFile(\"%s\"): the file cannot be written; nothing saved", fileName.c_str());
+                    if (failed) failed();
+                }
             } else {
                 eng::log("saveToFile(\"%s\"): the node has no size; nothing captured", fileName.c_str());
+                if (failed) failed();
             }
         })));
 }

@@ -98,6 +98,8 @@ public:
     // the turning busy mark in its centre; with `swallowTouches` it takes every touch. Null
     // without a parent.
     static eng::LayerColor* addBusyOverlay(eng::Node* parent, uint8_t opacity, bool swallowTouches);
+    // `dialog` takes every touch while it is on the scene, so nothing beneath it acts.
+    static void swallowTouches(eng::Node* dialog);
     // Counts `label` from `from` to `to` in at most `maxSteps` steps over `duration` seconds;
     // a rising count may send as many coins (or diamonds) flying to it.
     static void upNumbersTextAction(eng::ui::Text* label, int from, int to, bool isGold, bool flyCoins,

@@ -5,6 +5,8 @@
 #include "core/ui/PlayLayerControl.h"
 #include "core/ui/SceneTags.h"
 #include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Director.h"
@@ -89,4 +91,12 @@ void GameHelper::setScaleByScreenSize(eng::Node* node) {
     eng::Size visible = eng::Director::getInstance()->getVisibleSize();
     float a = visible.width * 640.0f / 1136.0f;
     if (visible.height < a) node->setScale(visible.height / a);
+}
+
+void GameHelper::swallowTouches(eng::Node* dialog) {
+    if (!dialog) return;
+    auto* listener = eng::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
+    dialog->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, dialog);
 }

@@ -173,9 +173,23 @@ TEST_F(HostTest, StartsALevelOrAChartRunThroughTheLoadingScene) {
         EXPECT_NEAR(stampOf(r.output, c.layer), c.handOver, 1e-3) << c.arguments << "\n" << r.output;
         EXPECT_EQ(r.output.find("GameHeadphoneLayer"), std::string::npos) << "no boot screens";
     }
-    // A level without level files goes home: index 0 of the level order is level 7.
-    HostRun home = run(own() + "--seconds 6 --level 0");
+    // A level without a beat chart or level files goes home: index 2 of the level order is level 2
+    // (level 7, at index 0, has the sample chart).
+    HostRun home = run(own() + "--seconds 6 --level 2");
     EXPECT_GT(stampOf(home.output, "scene GameMenuScene"), 5) << home.output;
+}
+
+// The developer screens that no screen of the game opens: straight away, without the boot screens.
+TEST_F(HostTest, ToolOpensTheTestSceneOrTheCipherScreen) {
+    const char* const cases[][2] = {{"test", "scene RGameScene\n"}, {"cipher", "scene EncryptUI\n"}};
+    for (const auto& c : cases) {
+        HostRun r = run(own() + "--seconds 1 --screenshot 0.5:" + c[0] + ".png --tool " + c[0]);
+        ASSERT_EQ(r.code, 0) << r.output;
+        EXPECT_NEAR(stampOf(r.output, c[1]), 0.033, 1e-3) << r.output;
+        EXPECT_EQ(r.output.find("GameHeadphoneLayer"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("could not be made"), std::string::npos) << r.output;
+        EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist(writableDir() + c[0] + ".png")) << r.output;
+    }
 }
 
 // Needs the run's end (the results screen opened by the song-level play layer); enable it when
@@ -362,6 +376,9 @@ TEST_F(HostTest, BadUsageAndUnreachedGoalsFail) {
         {"--song 1 --variant 4", 2, "--variant takes a whole number from 1 to 3"},
         {"--variant 2", 2, "--variant chooses the chart of --song: give --song too"},
         {"--level 1 --song 1", 2, "--level and --song each start a run: give one of them"},
+        {"--tool editor", 2, "--tool takes test or cipher, not \"editor\""},
+        {"--tool test --level 1", 2, "--tool opens a developer screen instead of a run"},
+        {"--tool", 2, "--tool needs a value"},
         {"--autoplay --help", 0, "--autoplay"},
         {"--help", 0, "usage: blenvik"},
     };

@@ -54,6 +54,35 @@ TEST_F(FreeFullHeartUITest, ShowAddsNothingWhileHeartsAreLeftOrTwoRefillsWereHad
     }
 }
 
+// The rule itself: hearts never run out in this build, so the rows above cannot reach it.
+TEST_F(FreeFullHeartUITest, OfferedOnlyWithoutHeartsAndBeforeTheSecondRefill) {
+    struct Row {
+        const char* name;
+        int refills, hearts;
+        bool offered;
+    } rows[] = {{"no hearts, no refill", 0, 0, true},   {"no hearts, one refill", 1, 0, true},
+                {"no hearts, two refills", 2, 0, false}, {"one heart left", 0, 1, false},
+                {"15 hearts", 0, 15, false}};
+    for (const Row& r : rows) {
+        EXPECT_EQ(FreeFullHeartUI::isOffered(r.refills, r.hearts), r.offered) << r.name;
+    }
+}
+
+TEST_F(FreeFullHeartUITest, BackDuringTheVideoLockIsStoppedThere) {
+    java().answer(std::string(kAds) + ".isVideoReady", true);
+    testing_support::KeyReleaseCounter beneath(scene);
+    open();
+    tap(findWidget<eng::ui::Button>("b_define"));
+    ASSERT_FALSE(offer->getCanTouch());
+    key(Key::KEY_BACK);
+    EXPECT_EQ(beneath.count(), 0) << "the screen beneath did not hear it";
+    EXPECT_TRUE(onScene());
+    advance(FreeFullHeartUI::kVideoTouchLock + 0.02);
+    key(Key::KEY_BACK);
+    EXPECT_FALSE(onScene());
+    EXPECT_EQ(beneath.count(), 0);
+}
+
 TEST_F(FreeFullHeartUITest, OneCentredButtonAsksForTheVideo) {
     java().answer(std::string(kAds) + ".isVideoReady", true);
     open();

@@ -343,6 +343,26 @@ TEST_F(GameOverUIScreenTest, FiveTaskMessagesFollowEachOtherEveryOneAndAHalfSeco
     EXPECT_FLOAT_EQ(panel->getPositionX(), home);
 }
 
+// The clip leaves the icon out (no "AdsMask"; an icon of zero size): the later messages still
+// change it, so it must stay alive for them (the sanitizer build sees a freed one).
+TEST_F(GameOverUIScreenTest, TaskMessagesKeepTheirIconWhenTheClipLeavesItOut) {
+    for (bool withMask : {false, true}) {
+        SCOPED_TRACE(withMask ? "with the mask" : "without the mask");
+        freshCase();
+        data = UserData::getInstance();
+        data->setUserMusicID(kLevel);
+        GameOverUI* over = open(10, 5, 60, false);
+        step(kInFrames);
+        if (!withMask) GameHelper::getChild(over, "AdsMask")->removeFromParent();
+        over->showTaskMessages({LitleTaskObj("task 0", "task_fly.png"), LitleTaskObj("task 1", "task_good.png"),
+                                LitleTaskObj("task 2", "task_clearance.png")});
+        advance(4.0);
+        auto* text = dynamic_cast<eng::ui::Text*>(GameHelper::getChild(over, "t_ads_and_tasks"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->getString().rfind("task 2", 0), 0u);
+    }
+}
+
 TEST_F(GameOverUIScreenTest, ShareCapturesThePlayLayerWithItsRoleAndSharesTheStorePage) {
     for (bool withLayer : {true, false}) {
         SCOPED_TRACE(withLayer ? "with a play layer" : "without one");

@@ -130,6 +130,7 @@ TEST_F(ShopHeartUITest, TheVideoCoolDownCountsWholeSecondsFromTheStoredStart) {
 
 TEST_F(ShopHeartUITest, AStartedVideoStoresItsTimeAndLocksBackForFourSeconds) {
     java().answer(std::string(kAds) + ".isVideoReady", true);
+    testing_support::KeyReleaseCounter beneath(scene);
     open();
     tap(buyButton("VideoGetNode"));
     EXPECT_EQ(eng::UserDefault::getInstance()->getDoubleForKey(ShopHeartUI::kLastVideoKey), kStartTime);
@@ -138,6 +139,7 @@ TEST_F(ShopHeartUITest, AStartedVideoStoresItsTimeAndLocksBackForFourSeconds) {
 
     step(233);  // 239 frames after the start
     key(Key::KEY_BACK);
+    EXPECT_EQ(beneath.count(), 0) << "a press during the lock is stopped, not passed beneath";
     step(1);
     EXPECT_TRUE(shop->getCanTouch()) << "Back did nothing during the lock";
     NotificationRecorder posted({kNotificationBackMenu});
@@ -164,8 +166,8 @@ TEST_F(ShopHeartUITest, BackClosesItAloneAfterTheOutAnimation) {
     open();
     key(Key::KEY_BACK);
     EXPECT_EQ(beneath.count(), 0);
-    key(Key::KEY_BACK);  // closing: the shop lets it through
-    EXPECT_EQ(beneath.count(), 1);
+    key(Key::KEY_BACK);  // closing: stopped here too
+    EXPECT_EQ(beneath.count(), 0);
     advance(ShopHeartUI::kCloseDelay + 0.02);
     EXPECT_FALSE(onScene());
 }

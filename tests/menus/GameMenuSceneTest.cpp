@@ -25,6 +25,7 @@
 #include "menus/GameMenuScene.h"
 #include "menus/GameSelectRole.h"
 #include "menus/GameSettingLayer.h"
+#include "run/GameLoadingScene.h"
 #include "social/GameMarketinPop.h"
 #include "social/GameRankLayer.h"
 #include "tests/support/Harness.h"
@@ -244,6 +245,29 @@ TEST_F(MenuTest, StartingASongLevelFadesToRoleSelectionInPlayModeOne) {
     advance(0.9);
     EXPECT_EQ(runningLayer<GameSelectRole>(), nullptr) << "the fade lasts 1 s";
     ASSERT_TRUE(advanceUntil([&] { return runningLayer<GameSelectRole>() != nullptr; }, 0.3));
+}
+
+// The start spends the tickets before role selection; leaving it without a run gives them back.
+TEST_F(MenuTest, WorldLevelTicketsComeBackWhenRoleSelectionIsLeftWithoutARun) {
+    for (bool run : {false, true}) {
+        SCOPED_TRACE(run ? "the run starts" : "Back to the menu");
+        freshCase();
+        UserData::getInstance()->setUserTicketNumber(4);
+        ASSERT_TRUE(open(24));
+        ASSERT_TRUE(settle());
+        tap(kStartButton);
+        ASSERT_TRUE(advanceUntil([&] { return runningLayer<GameSelectRole>() != nullptr; }, 2.0));
+        EXPECT_EQ(UserData::getInstance()->getUserTicketNumber(), 1);
+        GameSelectRole* roles = runningLayer<GameSelectRole>();
+        if (run) {
+            tap(GameHelper::getChild(roles, "startLayout"));
+            ASSERT_TRUE(advanceUntil([&] { return runningLayer<GameLoadingScene>() != nullptr; }, 3.0));
+        } else {
+            key(Key::KEY_BACK);
+            ASSERT_TRUE(advanceUntil([&] { return runningLayer<GameMenuScene>() != nullptr; }, 3.0));
+        }
+        EXPECT_EQ(UserData::getInstance()->getUserTicketNumber(), run ? 1 : 4);
+    }
 }
 
 TEST_F(MenuTest, TheWorldLevelSpendsThreeTicketsOrAsksForThem) {
@@ -678,6 +702,50 @@ TEST_F(MenuTest, ABrokenSceneFileLeavesAnEmptyMenuThatStillAnswersInput) {
     key(Key::KEY_BACK);
     advance(1.0);
     EXPECT_EQ(runningLayer<GameMenuScene>(), menu);
+}
+
+// The settle a swipe leaves pending would replay "in" under a top button's panel, and "in"
+// ending opened the menu's input beneath it.
+TEST_F(MenuTest, ATopButtonCancelsThePendingSettleAndItsPanelKeepsTheMenuLocked) {
+    ASSERT_TRUE(open(5));
+    ASSERT_TRUE(settle());
+    drag({640, 320}, {500, 320});
+    ASSERT_TRUE(menu->getIsPageInPending());
+    step(15);  // the turn is over, the settle not yet
+    eng::Node* settings = GameHelper::getChild(GameHelper::getChild(menu, "b_setting_frame"), "button");
+    ASSERT_NE(settings, nullptr);
+    tap(settings);
+    EXPECT_FALSE(menu->getIsPageInPending());
+    advance(2.0);
+    ASSERT_NE(childOf<GameSettingLayer>(menu), nullptr);
+    EXPECT_FALSE(menu->getIsCanTouch()) << "no input under the panel";
+    tap(kStartButton);
+    advance(1.0);
+    EXPECT_FALSE(leftForRoles());
+}
+
+// A scene file without one of the seven discs: a turn cannot start, and input stays.
+TEST_F(MenuTest, ATurnThatCannotStartForAMissingDiscLeavesTheTopButtonsLive) {
+    std::string file = readFile(std::string(BLENVIK_ASSETS_DIR) + "/res/scene/GameMenuIos.csb");
+    const size_t at = file.find("\"page7\"");
+    ASSERT_NE(at, std::string::npos);
+    file.replace(at, 7, "\"pageX\"");
+    for (bool swipe : {true, false}) {
+        SCOPED_TRACE(swipe ? "a swipe" : "a side tap");
+        freshCase();
+        writeFixture("res/scene/GameMenuIos.csb", file);
+        ASSERT_TRUE(open(5));
+        ASSERT_TRUE(settle());
+        if (swipe) {
+            drag({500, 320}, {640, 320});
+        } else {
+            tap(kLeft);
+        }
+        advance(1.5);
+        EXPECT_TRUE(menu->getIsCanMove());
+        tap(kRankButton);
+        EXPECT_FALSE(menu->getIsCanTouch()) << "the rank button took the press";
+    }
 }
 
 TEST_F(MenuTest, TheUnlockCelebrationWithoutACollectionRowShowsNoPicture) {

@@ -353,6 +353,7 @@ TEST_F(GameSelectRoleTest, UnlockDialogOffersTheMissingFragmentsForDiamonds) {
         eng::Node* dialog = screen->getChildByTag(GameSelectRole::kTagUnlockDialog);
         ASSERT_NE(dialog, nullptr);
         auto text = [&](const char* name) { return static_cast<eng::ui::Text*>(GameHelper::getChild(dialog, name))->getString(); };
+        EXPECT_EQ(text("t_Title"), "7 role fragments missing") << "formatted, and a role's noun";
         EXPECT_EQ(text("t_quantity"), "3 / 10");
         EXPECT_EQ(text("t_Content"), "7 role fragments missing: unlock now for 35 diamonds");
         EXPECT_EQ(static_cast<eng::ui::Button*>(GameHelper::getChild(dialog, "btn_unlock"))->getTitleText(), "Unlock 35");
@@ -371,6 +372,23 @@ TEST_F(GameSelectRoleTest, UnlockDialogOffersTheMissingFragmentsForDiamonds) {
     UserData::getInstance()->setRoleIsCanFreeRun(3, false);
     screen->showUnlockRoleUI(3);
     EXPECT_FALSE(GameHelper::getChild(screen->getChildByTag(GameSelectRole::kTagUnlockDialog), "btn_freePlay")->isVisible());
+}
+
+TEST_F(GameSelectRoleTest, TheUnlockDialogTakesTheTouchesBeneathItAfterItsNoVideoLock) {
+    writeFixture("UnlockTipsWindow.csb", kUnlockDialog);
+    java().answer("com/framework/common/AdsMgr.isVideoReady", false);
+    UserData::getInstance()->setRoleCollection(3, 4);
+    open(3);
+    screen->showUnlockRoleUI(3);
+    eng::Node* dialog = screen->getChildByTag(GameSelectRole::kTagUnlockDialog);
+    ASSERT_NE(dialog, nullptr);
+    tap(GameHelper::getChild(dialog, "btn_freePlay"));  // no video: a 1 s lock
+    advance(1.1);
+    EXPECT_TRUE(screen->getIsCanTouch());
+    tapStart();
+    advance(2.0);
+    EXPECT_FALSE(loadingSceneRuns()) << "the start button under the dialog did not start the run";
+    EXPECT_EQ(screen->getChildByTag(GameSelectRole::kTagUnlockDialog), dialog);
 }
 
 // ---- The role-2 gift and the celebration

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "core/save/UserData.h"
 #include "core/ui/EventNames.h"
 #include "core/ui/GameHelper.h"
+#include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
@@ -215,15 +217,15 @@ TEST_F(GameSettingLayerTest, AfterTheAboutScreenTapsWorkAgainOnlyThroughBackSett
     press("AboutBT");
     ASSERT_EQ(childrenOf<GameAboutLayer>(), 1);
     step(120);
-    EXPECT_FALSE(layer->getCanTouch());
-    auto* about = static_cast<GameAboutLayer*>(layer->getChildren().back());
-    about->removeFromParentAndCleanup(true);  // gone without its event
-    step(60);
-    EXPECT_FALSE(layer->getCanTouch());
-
+    EXPECT_FALSE(layer->getCanTouch()) << "no timed lock gives input back";
     press("AboutBT");
-    EXPECT_EQ(childrenOf<GameAboutLayer>(), 0) << "no input: nothing opened";
-    eng::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(kEventBackSetting);
+    EXPECT_EQ(childrenOf<GameAboutLayer>(), 1) << "no input: nothing more opened";
+
+    // The about screen's own way out: "backSetting", then it goes.
+    auto* about = static_cast<GameAboutLayer*>(layer->getChildren().back());
+    about->close();
+    step();
+    EXPECT_EQ(childrenOf<GameAboutLayer>(), 0);
     EXPECT_TRUE(layer->getCanTouch());
     press("AboutBT");
     EXPECT_EQ(childrenOf<GameAboutLayer>(), 1);
@@ -275,6 +277,22 @@ TEST_F(GameSettingLayerTest, TheShareCardIsCapturedSharedAndRemovedOnce) {
     EXPECT_EQ(shares[0].args[2], "https://play.example.com/store/apps/details?id=com.example.run");
     EXPECT_EQ(shares[0].args[3], "screenshoot.png");
     EXPECT_EQ(GameHelper::getChild(layer, "shareTitle"), nullptr);
+    EXPECT_TRUE(layer->getCanTouch());
+}
+
+TEST_F(GameSettingLayerTest, AShareWhoseFileCannotBeWrittenGivesInputBack) {
+    // A folder stands where the capture's file should go.
+    std::filesystem::create_directories(writableDir() + "screenshoot.png");
+    java().answer("com/framework/common/PackageUtil.packageName", "com.example.run");
+    open();
+    eng::LogCapture log;
+    tap(widget("ShareBT"));
+    step(kWaitFrames);
+    advance(0.8);
+    step(3);
+    EXPECT_TRUE(log.contains("saveToFile(\"screenshoot.png\"): the file cannot be written")) << "said in the log";
+    EXPECT_TRUE(java().callsOf(std::string(kShare) + ".systemShare").empty());
+    EXPECT_EQ(GameHelper::getChild(layer, "shareTitle"), nullptr) << "the card went";
     EXPECT_TRUE(layer->getCanTouch());
 }
 

@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/base/Clock.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -75,8 +79,17 @@ TEST_F(MenuCDPanelTest, ZOrderAndScaleFollowTheDistanceFromTheCentre) {
         EXPECT_EQ(panel->getZorder(cover->sprite), r.z);
         auto left = panel->creatCDObj("level_cover_1.png", {kCentre - r.distance, kMiddle});
         EXPECT_EQ(panel->getZorder(left->sprite), r.z) << "the same on the left";
+        // The middle cover moved out to the distance, at rest.
+        for (float side : {1.0f, -1.0f}) {
+            freshCase();  // a fresh panel: a move may recycle a cover
+            eng::Sprite* middle = panel->getCovers()[2]->sprite;
+            panel->doMove(side * r.distance);
+            EXPECT_NEAR(middle->getScale(), r.restScale, 1e-4) << side;
+            EXPECT_EQ(middle->getLocalZOrder(), r.z) << side;
+        }
     }
     // The covers in place: at rest from 1, while a finger is down from 0.7.
+    freshCase();
     for (int i = 0; i < 5; ++i) {
         eng::Sprite* sprite = panel->getCovers()[i]->sprite;
         const float d = std::fabs(static_cast<float>(i - 2));
@@ -187,10 +200,15 @@ TEST_F(MenuCDPanelTest, ATouchOutsideTheStripIsNotClaimed) {
 }
 
 TEST_F(MenuCDPanelTest, ItsTouchListenerGoesWithIt) {
-    panel->removeFromParentAndCleanup(true);
+    eng::EventDispatcher* events = eng::Director::getInstance()->getEventDispatcher();
+    const std::string& touches = eng::EventListenerTouchOneByOne::LISTENER_ID;
+    const size_t withPanel = events->getListenerCount(touches);
+    ASSERT_GE(withPanel, 1u);
+    panel->removeFromParentAndCleanup(true);  // the last reference: the panel is freed
     step();
-    swipe(200, 5);  // would reach a freed panel
-    SUCCEED();
+    EXPECT_EQ(events->getListenerCount(touches), withPanel - 1) << "the fixed-priority listener went too";
+    swipe(200, 5);  // reaches no freed panel (the sanitizer build would see one)
+    EXPECT_EQ(events->getActiveTouchCount(), 0u);
 }
 
 }  // namespace

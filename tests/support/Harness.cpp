@@ -46,6 +46,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/WebView.h"
 #include "run/obstacleVertexMgr.h"
+#include "tools/GameArchive.h"
+#include "tools/GameNote.h"
 
 namespace testing_support {
 
@@ -87,6 +89,10 @@ void resetProcessState() {
     ChannelMgr::destroyInstance();
     __Framework::destroyInstance();
     obstacleVertexMgr::destroyInstance();
+    GameArchive::destroyInstance();
+    // The level editor's note palette: nothing chosen.
+    noteFileName.clear();
+    noteImageID = 1;
     MusicClassifyMgr::destroyInstance();
     ObbProgress::mSpeed = ObbProgress::mObbSize = ObbProgress::mCurDownSize = 0;
     ObbProgress::mUnzipPercent = 0;
