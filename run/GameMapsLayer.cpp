@@ -511,8 +511,13 @@ void GameMapsLayer::noteCallBack(eng::Ref* object) {
     if (note->getTag() == GameMusicNote::kFirstNoteTag && levelId != kTutorialLevel) {
         if (!settings()->getBoolForKey(setting_keys::kFinishSosTutorial, false)) {
             runAction(eng::Sequence::create(eng::DelayTime::create(0.1f), eng::CallFunc::create([this] {
-                                                // A dying or finished run must not be paused by the tip.
-                                                if (isDead || isComplete || tally().completeCount == 1) return;
+                                                // A dying or finished run must not be paused by the tip,
+                                                // nor a help that a press already started (its timer
+                                                // would freeze), nor a tip already shown.
+                                                if (isDead || isComplete || tally().completeCount == 1 ||
+                                                    UserData::getInstance()->getIsSos() || isSosTutorial) {
+                                                    return;
+                                                }
                                                 showSOSTutorial(false);
                                             })));
         }
@@ -587,8 +592,15 @@ void GameMapsLayer::gamePause() {
     for (eng::Node* node : {progressRoot, static_cast<eng::Node*>(pauseButton), static_cast<eng::Node*>(sosButton)}) {
         node->runAction(eng::FadeOut::create(0.5f));
     }
-    StopUI* stop = StopUI::create(level().mapBuckets, level().noteBuckets);
-    if (!stop) return;
+    StopUI* stop = makePause();
+    if (!stop) {
+        // Nothing could take the player back: the run goes on rather than stay frozen.
+        eng::log("GameMapsLayer: the pause screen cannot be made; the run goes on");
+        gaemContinue();
+        doResume();
+        SoundMgr::getInstance()->resumeAll();
+        return;
+    }
     stop->setNoteEndBeat(level().noteEndBeat);
     stop->level().noteTotal = level().noteTotal;
     stop->tally().progressPercent = tally().progressPercent;
@@ -601,6 +613,8 @@ void GameMapsLayer::gamePause() {
     if (!scene) scene = getScene();
     if (scene) scene->addChild(stop);
 }
+
+StopUI* GameMapsLayer::makePause() { return StopUI::create(level().mapBuckets, level().noteBuckets); }
 
 void GameMapsLayer::gaemContinue() {
     isPause = false;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -11,6 +12,7 @@
 
 #include <json/reader.h>
 
+#include "desktop/Host.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "tests/support/Harness.h"
@@ -156,6 +158,88 @@ TEST_F(HostTest, WritableDirectoryDefaultsToTheUsersDataFolder) {
     EXPECT_EQ(settings["IN_GAME_NUMS"].asInt(), 2) << text;  // two launches counted
 }
 
+// A relative writable folder holds the save from one start to the next: the gold the first run
+// saved is what the second one starts from.
+TEST_F(HostTest, ARelativeWritableFolderKeepsTheSaveFromOneStartToTheNext) {
+    const std::string inParent = "cd '" + writableDir() + "' &&";
+    const std::string args = "--writable rel/player --seed 7 --seconds 20 --level 1 --autoplay";
+    const std::regex runGold("results score [0-9]+ grade [A-Z]+ gold ([0-9]+) level 1\n");
+    const std::regex savedGold("saved level 1 best [0-9]+ .* gold ([0-9]+)\n");
+    int saved[2] = {}, earned[2] = {};
+    for (int start = 0; start < 2; ++start) {
+        HostRun r = run(args, inParent);
+        ASSERT_EQ(r.code, 0) << r.output;
+        EXPECT_NE(r.output.find("writable " + writableDir() + "rel/player/"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("unreadable"), std::string::npos) << r.output;
+        std::smatch got, kept;
+        ASSERT_TRUE(std::regex_search(r.output, got, runGold)) << r.output;
+        ASSERT_TRUE(std::regex_search(r.output, kept, savedGold)) << r.output;
+        earned[start] = std::stoi(got[1]);
+        saved[start] = std::stoi(kept[1]);
+    }
+    EXPECT_GT(earned[1], 0);
+    EXPECT_EQ(saved[1], saved[0] + earned[1]) << "the second start read the first one's save";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(writableDir() + "rel/player", ec)) {
+        EXPECT_EQ(entry.path().filename().string().find(".bad"), std::string::npos) << entry.path();
+    }
+}
+
+// Relative asset folders find the level's files: its beat chart is read and the run plays.
+TEST_F(HostTest, RelativeAssetFoldersFindTheLevelsFiles) {
+    const std::string generated =
+        std::filesystem::relative(BLENVIK_GENERATED_ASSETS_DIR, BLENVIK_SOURCE_DIR).string();
+    HostRun r = run(own() + "--assets assets --assets '" + generated + "' --seconds 20 --level 1 --autoplay",
+                    "cd '" BLENVIK_SOURCE_DIR "' &&");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("assets " + (std::filesystem::path(BLENVIK_SOURCE_DIR) / generated).lexically_normal().string() +
+                            "/ then " BLENVIK_SOURCE_DIR "/assets/"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("beat chart"), std::string::npos) << r.output;
+    EXPECT_TRUE(std::regex_search(r.output, std::regex("results perfect [1-9][0-9]* "))) << r.output;
+}
+
+// Temporary files that a killed run left beside its screenshots go at the next start.
+TEST_F(HostTest, AStartRemovesTheTemporariesAKilledRunLeftBesideItsScreenshots) {
+    const std::string shot = writeWritable("shots/title.png.tmp-Qw3rT9", "half a picture");
+    const std::string save = writeWritable("own/userdataVelvo.dt.tmp-a1B2c3", "half a save");
+    ageFile(shot, 3600);
+    ageFile(save, 3600);
+    HostRun r = run("--writable '" + writableDir() + "own' --seconds 0.3 --screenshot 0.2:" + writableDir() + "shots/title.png");
+    ASSERT_EQ(r.code, 0) << r.output;
+    auto* files = eng::FileUtils::getInstance();
+    EXPECT_FALSE(files->isFileExist(shot)) << r.output;
+    EXPECT_FALSE(files->isFileExist(save)) << r.output;
+    EXPECT_TRUE(files->isFileExist(writableDir() + "shots/title.png"));
+}
+
+// The default asset folders are checked as --assets folders are.
+TEST_F(HostTest, MissingDefaultAssetFoldersAreBadUsage) {
+    eng::FileUtils::getInstance()->createDirectory(writableDir() + "empty");
+    struct Case {
+        std::vector<std::string> defaults;
+        std::string message;
+    } cases[] = {
+        {{writableDir() + "gone/", BLENVIK_GENERATED_ASSETS_DIR "/"},
+         "the default asset folder \"" + writableDir() + "gone/\": no such folder"},
+        {{writableDir() + "empty/"}, "the default asset folder \"" + writableDir() + "empty/\": no \"texts.csv\""},
+    };
+    for (const Case& c : cases) {
+        host::Options options;
+        options.assetRoots = c.defaults;
+        std::string error;
+        bool help = false;
+        EXPECT_FALSE(host::parseArguments({"--seconds", "1"}, options, error, help));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    host::Options options;
+    options.assetRoots = {BLENVIK_ASSETS_DIR "/", BLENVIK_GENERATED_ASSETS_DIR "/"};
+    std::string error;
+    bool help = false;
+    EXPECT_TRUE(host::parseArguments({"--seconds", "1"}, options, error, help)) << error;
+}
+
 TEST_F(HostTest, StartsALevelOrAChartRunThroughTheLoadingScene) {
     struct Case {
         std::string arguments;
@@ -192,11 +276,10 @@ TEST_F(HostTest, ToolOpensTheTestSceneOrTheCipherScreen) {
     }
 }
 
-// Needs the run's end (the results screen opened by the song-level play layer); enable it when
-// that lands. Level 1 under autoplay, collisions on: the totals once, all judgements perfect.
+// Level 1 under autoplay, collisions on, to its end: the totals once, all judgements perfect.
 TEST_F(HostTest, PrintsTheRunsTotalsWhenTheResultsOpen) {
     HostRun r = run(own() + "--seconds 90 --level 1 --autoplay");
-    const std::regex totals("results perfect [1-9][0-9]* cool 0 pass 0 miss 0 progress [0-9]+\\n");
+    const std::regex totals("results perfect [1-9][0-9]* cool 0 pass 0 miss 0 progress 100\\n");
     EXPECT_EQ(std::distance(std::sregex_iterator(r.output.begin(), r.output.end(), totals), std::sregex_iterator()), 1)
         << r.output;
     EXPECT_GT(stampOf(r.output, "results perfect "), 3) << r.output;
@@ -205,7 +288,7 @@ TEST_F(HostTest, PrintsTheRunsTotalsWhenTheResultsOpen) {
 // After the totals, the run's score, grade and gold; at exit, what the save file holds for the
 // level, read again from the file.
 TEST_F(HostTest, PrintsScoreGradeAndGoldAndWhatWasSaved) {
-    HostRun r = run(own() + "--seconds 20 --level 1 --autoplay");
+    HostRun r = run(own() + "--seconds 90 --level 1 --autoplay");
     ASSERT_EQ(r.code, 0) << r.output;
     std::smatch totals, reckoned, saved;
     ASSERT_TRUE(std::regex_search(r.output, totals, std::regex("results perfect ([0-9]+) cool 0 pass 0"))) << r.output;
@@ -214,7 +297,8 @@ TEST_F(HostTest, PrintsScoreGradeAndGoldAndWhatWasSaved) {
         << r.output;
     const int perfect = std::stoi(totals[1]);
     EXPECT_EQ(std::stoi(reckoned[1]), 100 * perfect);
-    EXPECT_EQ(std::stoi(reckoned[3]), 2 * perfect) << "two gold a perfect in the hard model";
+    EXPECT_EQ(std::stoi(reckoned[3]), 3 * 2 * perfect)
+        << "two gold a perfect in the hard model, three times for the first full completion";
     EXPECT_EQ(stampOf(r.output, "results score"), stampOf(r.output, "results perfect"));
     ASSERT_TRUE(std::regex_search(r.output, saved, std::regex("saved level 1 best ([0-9]+) complete [0-9]+ perfect ([0-9]+) "
                                                               "good 0 jump [0-9]+ glide [0-9]+ flight [0-9]+ gold [0-9]+\n")))
@@ -249,7 +333,7 @@ TEST_F(HostTest, StepsWaitForTheirSceneAndTapNodesByName) {
 // tutorials, with a screenshot of each screen.
 TEST_F(HostTest, PlaysTheWholeLoopOfItsLoopScript) {
     writeWritable("UserDefault.json", "{\"isTutorial\": true, \"isFinishSOSTutorial\": true}\n");
-    HostRun r = run("--writable '" + writableDir() + "' --seed 1 --autoplay --seconds 60 --script '" BLENVIK_SOURCE_DIR
+    HostRun r = run("--writable '" + writableDir() + "' --seed 1 --autoplay --seconds 150 --script '" BLENVIK_SOURCE_DIR
                     "/desktop/loop.txt'");
     ASSERT_EQ(r.code, 0) << r.output;
     const char* const kScenes[] = {"LaunchScene", "GameHeadphoneLayer", "GameStartLayer", "GameMenuScene",
@@ -266,8 +350,11 @@ TEST_F(HostTest, PlaysTheWholeLoopOfItsLoopScript) {
     ASSERT_TRUE(std::regex_search(r.output, first, std::regex("results perfect ([0-9]+) cool ([0-9]+) pass ([0-9]+) miss ([0-9]+) progress ([0-9]+)\n")));
     const std::string totals = first[0];
     EXPECT_NE(r.output.find(totals, first.position(0) + 1), std::string::npos) << "the restart plays the same run";
-    ASSERT_TRUE(std::regex_search(r.output, saved, std::regex("saved level 1 best [0-9]+ complete [0-9]+ perfect ([0-9]+) ")));
-    EXPECT_EQ(std::stoi(saved[1]), 2 * std::stoi(first[1])) << "both runs counted";
+    EXPECT_EQ(first[5], "100") << "collisions on, the run reaches the level's end";
+    EXPECT_EQ(first[4], "0");
+    ASSERT_TRUE(std::regex_search(r.output, saved, std::regex("saved level 1 best [0-9]+ complete ([0-9]+) perfect ([0-9]+) ")));
+    EXPECT_EQ(saved[1], "2") << "both runs finished the level";
+    EXPECT_EQ(std::stoi(saved[2]), 2 * std::stoi(first[1])) << "both runs counted";
     for (const char* shot : {"01-launch.png", "05-role-selection.png", "08-results.png", "11-menu-again.png"}) {
         EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist(writableDir() + shot)) << shot;
     }
@@ -277,7 +364,7 @@ TEST_F(HostTest, PlaysTheWholeLoopOfItsLoopScript) {
 // chart named at the results, restarted with the same totals, and both runs saved under level 7.
 TEST_F(HostTest, PlaysAChartRunFromTheLovedSongsList) {
     writeWritable("UserDefault.json", "{\"isTutorial\": true, \"isFinishSOSTutorial\": true, \"LOVE_DIS\": \"1\"}\n");
-    HostRun r = run("--writable '" + writableDir() + "' --seed 1 --autoplay --seconds 100 --script '" BLENVIK_SOURCE_DIR
+    HostRun r = run("--writable '" + writableDir() + "' --seed 1 --autoplay --seconds 120 --script '" BLENVIK_SOURCE_DIR
                     "/desktop/chart-loved.txt'");
     ASSERT_EQ(r.code, 0) << r.output;
     const char* const kSteps[] = {"scene GameMenuScene", "tap b_loved", "tap b_arrow", "tap b_difficulty_2",
