@@ -4,14 +4,11 @@
 #include "economy/GameLotteryLayer.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "core/data/FormatString.h"
 #include "core/media/SoundMgr.h"
-#include "core/platform/JavaBridge.h"
 #include "core/save/UserData.h"
-#include "core/services/AdsMgr.h"
 #include "core/tables/TextMgr.h"
 #include "core/ui/EventNames.h"
 #include "core/ui/GameHelper.h"
@@ -21,9 +18,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/nodes/ParticleSystemQuad.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/render/Image.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
@@ -540,12 +535,7 @@ void GameLotteryLayer::onRewardsOver() {
     for (const Rewards_Info& record : rewardRecords) {
         if (record.index >= 0 && record.index < static_cast<int>(rewardsList.size())) getRewards(rewardsList[record.index], record.amount);
     }
-    if (eng::ParticleSystemQuad* burst = eng::ParticleSystemQuad::create("gaming/particle/Start.plist")) {
-        burst->setAutoRemoveOnFinish(true);
-        burst->setPositionType(eng::ParticleSystem::PositionType::GROUPED);
-        burst->setPosition(eng::Vec2(visibleSize.width * 0.5f, visibleSize.height * 0.56f));
-        addChild(burst);
-    }
+    Lucky::burstStars(this, visibleSize);
     scheduleOnce(
         [this](float) {
             rewardRecords.clear();
@@ -614,20 +604,8 @@ void GameLotteryLayer::startBonus() {
 
 void GameLotteryLayer::setEnergyImage() { Lucky::showEnergyImages(energySegments, UserData::getInstance()->getRaffleEnergyNumber()); }
 
-namespace {
-
-std::array<eng::Node*, 2> bulbsOf(eng::Node* root) {
-    std::array<eng::Node*, 2> found{{nullptr, nullptr}};
-    if (!root) return found;
-    if (eng::Node* ear = root->getChildByName("gift_ear_left")) found[0] = GameHelper::getChild(ear, "lottery_bulb_left");
-    if (eng::Node* ear = root->getChildByName("gift_ear_right")) found[1] = GameHelper::getChild(ear, "lottery_bulb_right");
-    return found;
-}
-
-}  // namespace
-
 void GameLotteryLayer::playEnergyFullRewardsEffect() {
-    for (eng::Node* bulb : bulbsOf(child("root"))) {
+    for (eng::Node* bulb : Lucky::machineBulbs(child("root"))) {
         if (!bulb) continue;
         if (eng::ActionTimeline* blink = GameHelper::createActionTimeline(Lucky::kBulbFile, "", true)) {
             blink->setTag(kBulbTag);
@@ -640,7 +618,7 @@ void GameLotteryLayer::playEnergyFullRewardsEffect() {
 void GameLotteryLayer::updateEnergyEffect(float) { Lucky::stepEnergySweep(sweepPosition, isSweepUp, energySegments); }
 
 void GameLotteryLayer::pauseEnergyFullRewardsEffect() {
-    for (eng::Node* bulb : bulbsOf(child("root"))) {
+    for (eng::Node* bulb : Lucky::machineBulbs(child("root"))) {
         if (!bulb) continue;
         if (auto* blink = dynamic_cast<eng::ActionTimeline*>(bulb->getActionByTag(kBulbTag))) blink->gotoFrameAndPause(0);
         bulb->stopAllActions();
@@ -660,20 +638,10 @@ void GameLotteryLayer::tapVideo() {
     if (!Lucky::isVideoAvailable(UserData::getInstance()->getCouponLotteryTime(), eng::Clock::seconds())) return;
     GameHelper::playButtonEffect();
     setTouch(isTouchEnable, false, true, 1.0f);
-    if (AdsMgr::getInstance()->showVideo()) {
-        SoundMgr::getInstance()->pauseAll();
-        doNotification();
-        UserData::getInstance()->setCouponLotteryTime(static_cast<double>(eng::Clock::seconds()));
-        updateTime(0);
-    } else {
-        GameHelper::addTipUI(TextMgr::VALUE("TID_PURCHASE_HEART_NOVIDEO_TIPS"), 30, this, false);
-    }
+    if (Lucky::startVideoDraw(this)) updateTime(0);
 }
 
-void GameLotteryLayer::doNotification() {
-    eng::UserDefault::getInstance()->setBoolForKey(Lucky::kNotificationKey, true);
-    __Notification::localNotification(TextMgr::VALUE("TID_RAFFLE_ADS_0"), Lucky::kVideoCoolDown);
-}
+void GameLotteryLayer::doNotification() { Lucky::notifyVideoLater(); }
 
 void GameLotteryLayer::doVideoCompleted(eng::Ref*) {
     if (isGoBuyGold || leaving || !canDraw()) return;
@@ -683,19 +651,7 @@ void GameLotteryLayer::doVideoCompleted(eng::Ref*) {
     trolleyStart();
 }
 
-void GameLotteryLayer::refreshMoney(eng::Ref*) {
-    UserData* data = UserData::getInstance();
-    const int diamonds = data->getUserDiamondNumber();
-    if (diamonds != shownDiamonds) {
-        if (diamondText) GameHelper::upNumbersTextAction(diamondText, shownDiamonds, diamonds, false, true, 10, 1.0f);
-        shownDiamonds = diamonds;
-    }
-    const int gold = data->getUserGoldNumber();
-    if (gold != shownGold) {
-        if (coinText) GameHelper::upNumbersTextAction(coinText, shownGold, gold, true, true, 10, 1.0f);
-        shownGold = gold;
-    }
-}
+void GameLotteryLayer::refreshMoney(eng::Ref*) { Lucky::showMoney(coinText, diamondText, shownGold, shownDiamonds); }
 
 void GameLotteryLayer::messageCancel(eng::Ref*) {}
 

@@ -2,29 +2,16 @@
 // one window in which two prize cells leapfrog down; the prize is drawn before the roll and the
 // roll stops on it, and it is paid at "rewardsOver". A full energy meter at a result tap gives
 // three rolls in a row. It shares the machine's rules (GameLuckyDrawLayer's statics: the type
-// draw, the prices, the payment, the video cool-down, the meter, the way out). Positions are
-// scene points, speeds pixels per frame at 60 fps. No screen of the game opens it; owned by
-// its scene.
+// draw, the prices, the payment, the video and its cool-down, the money count, the meter and its
+// bulbs, the star burst, the way out). Positions are scene points, speeds pixels per frame at
+// 60 fps. No screen of the game opens it; owned by its scene.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "core/tables/CollectionTables.h"
-#include "core/ui/BaseLayer.h"
-#include "engine/base/Geometry.h"
-#include "engine/ui/Widget.h"
-
-namespace eng {
-class ActionTimeline;
-class Node;
-class Ref;
-namespace ui {
-class Button;
-class ImageView;
-class Text;
-}  // namespace ui
-}  // namespace eng
+// The machine's rules and, with them, the tables, the base layer and the widget names.
+#include "economy/GameLuckyDrawLayer.h"
 
 class GameLotteryLayer : public BaseLayer {
 public:

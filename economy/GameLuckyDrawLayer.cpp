@@ -364,15 +364,19 @@ void GameLuckyDrawLayer::tapVideo() {
     // The gate opens again 1 s after the tap, also when a video starts; a draw or leaving sets
     // the gate by hand, which cancels that reopening.
     setTouch(isTouchEnable, false, true, kVideoLock);
-    if (AdsMgr::getInstance()->showVideo()) {
-        SoundMgr::getInstance()->pauseAll();
-        doNotification();
-        // Whole seconds, so that the caption reads 15:00 at once.
-        UserData::getInstance()->setCouponLotteryTime(static_cast<double>(eng::Clock::seconds()));
-        updateTime(0);
-    } else {
-        GameHelper::addTipUI(TextMgr::VALUE("TID_PURCHASE_HEART_NOVIDEO_TIPS"), 30, this, false);
+    if (startVideoDraw(this)) updateTime(0);
+}
+
+bool GameLuckyDrawLayer::startVideoDraw(eng::Node* screen) {
+    if (!AdsMgr::getInstance()->showVideo()) {
+        GameHelper::addTipUI(TextMgr::VALUE("TID_PURCHASE_HEART_NOVIDEO_TIPS"), 30, screen, false);
+        return false;
     }
+    SoundMgr::getInstance()->pauseAll();
+    notifyVideoLater();
+    // Whole seconds, so that the caption reads 15:00 at once.
+    UserData::getInstance()->setCouponLotteryTime(static_cast<double>(eng::Clock::seconds()));
+    return true;
 }
 
 void GameLuckyDrawLayer::updateTime(float) { showVideoState(videoText, videoButton, redDot, isTouchEnable && canDraw()); }
@@ -397,7 +401,9 @@ bool GameLuckyDrawLayer::showVideoState(eng::ui::Text* caption, eng::ui::Button*
     return true;
 }
 
-void GameLuckyDrawLayer::doNotification() {
+void GameLuckyDrawLayer::doNotification() { notifyVideoLater(); }
+
+void GameLuckyDrawLayer::notifyVideoLater() {
     eng::UserDefault::getInstance()->setBoolForKey(kNotificationKey, true);
     __Notification::localNotification(TextMgr::VALUE("TID_RAFFLE_ADS_0"), kVideoCoolDown);
 }
@@ -409,17 +415,19 @@ void GameLuckyDrawLayer::doVideoCompleted(eng::Ref*) {
     trolleyStart();
 }
 
-void GameLuckyDrawLayer::refreshMoney(eng::Ref*) {
+void GameLuckyDrawLayer::refreshMoney(eng::Ref*) { showMoney(coinText, diamondText, shownGold, shownDiamonds); }
+
+void GameLuckyDrawLayer::showMoney(eng::ui::Text* coin, eng::ui::Text* diamond, int& gold, int& diamonds) {
     UserData* data = UserData::getInstance();
-    const int diamonds = data->getUserDiamondNumber();
-    if (diamonds != shownDiamonds) {
-        if (diamondText) GameHelper::upNumbersTextAction(diamondText, shownDiamonds, diamonds, false, true, 10, 1.0f);
-        shownDiamonds = diamonds;
+    const int nowDiamonds = data->getUserDiamondNumber();
+    if (nowDiamonds != diamonds) {
+        if (diamond) GameHelper::upNumbersTextAction(diamond, diamonds, nowDiamonds, false, true, 10, 1.0f);
+        diamonds = nowDiamonds;
     }
-    const int gold = data->getUserGoldNumber();
-    if (gold != shownGold) {
-        if (coinText) GameHelper::upNumbersTextAction(coinText, shownGold, gold, true, true, 10, 1.0f);
-        shownGold = gold;
+    const int nowGold = data->getUserGoldNumber();
+    if (nowGold != gold) {
+        if (coin) GameHelper::upNumbersTextAction(coin, gold, nowGold, true, true, 10, 1.0f);
+        gold = nowGold;
     }
 }
 

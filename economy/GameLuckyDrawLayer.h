@@ -88,6 +88,17 @@ public:
     // Stops the background loop and replaces the scene through a 1 s fade: a new main menu, or
     // role selection with the current level's music.
     static void leaveTo(bool backMenu, int backgroundSound);
+    // Counts the money captions up (or down) to the save's gold and diamonds where they changed.
+    static void showMoney(eng::ui::Text* coin, eng::ui::Text* diamond, int& shownGold, int& shownDiamonds);
+    // Shows a rewarded video for a free draw: the sound pauses, the video notice is set and the
+    // cool-down starts; without a video, a tip on `screen`. Answers whether a video started.
+    static bool startVideoDraw(eng::Node* screen);
+    // Marks the video notice due and asks for the local notification in 900 s.
+    static void notifyVideoLater();
+    // The star burst over the result, at the middle of the screen.
+    static void burstStars(eng::Node* screen, const eng::Size& visible);
+    // The two bulbs of the machine's ears; null where the scene file lacks one.
+    static std::array<eng::Node*, 2> machineBulbs(eng::Node* root);
 
     ~GameLuckyDrawLayer() override;
     bool init() override;

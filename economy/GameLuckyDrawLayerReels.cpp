@@ -169,13 +169,17 @@ void GameLuckyDrawLayer::getRewards(RewardContainer reel) {
 
 // ---- The result panel -------------------------------------------------------------------------
 
-void GameLuckyDrawLayer::onRewardsOver() {
+void GameLuckyDrawLayer::burstStars(eng::Node* screen, const eng::Size& visible) {
     if (eng::ParticleSystemQuad* burst = eng::ParticleSystemQuad::create(kParticleFile)) {
         burst->setAutoRemoveOnFinish(true);
         burst->setPositionType(eng::ParticleSystem::PositionType::GROUPED);
-        burst->setPosition(eng::Vec2(visibleSize.width * 0.5f, visibleSize.height * 0.56f));
-        addChild(burst);
+        burst->setPosition(eng::Vec2(visible.width * 0.5f, visible.height * 0.56f));
+        screen->addChild(burst);
     }
+}
+
+void GameLuckyDrawLayer::onRewardsOver() {
+    burstStars(this, visibleSize);
     scheduleOnce(
         [this](float) {
             if (rewardsPanel) rewardsPanel->setTouchEnabled(true);
@@ -244,10 +248,7 @@ void GameLuckyDrawLayer::showEnergySegments() {
     showEnergyCount(energySegments, UserData::getInstance()->getRaffleEnergyNumber());
 }
 
-namespace {
-
-// The two bulbs of the machine's ears; null where the file lacks one.
-std::array<eng::Node*, 2> bulbs(eng::Node* root) {
+std::array<eng::Node*, 2> GameLuckyDrawLayer::machineBulbs(eng::Node* root) {
     std::array<eng::Node*, 2> found{{nullptr, nullptr}};
     if (!root) return found;
     const std::pair<const char*, const char*> names[] = {{"gift_ear_left", "lottery_bulb_left"},
@@ -258,10 +259,8 @@ std::array<eng::Node*, 2> bulbs(eng::Node* root) {
     return found;
 }
 
-}  // namespace
-
 void GameLuckyDrawLayer::playEnergyFullRewardsEffect() {
-    for (eng::Node* bulb : bulbs(rootNode)) {
+    for (eng::Node* bulb : machineBulbs(rootNode)) {
         if (!bulb) continue;
         if (eng::ActionTimeline* blink = GameHelper::createActionTimeline(kBulbFile, "", true)) bulb->runAction(blink);
     }
@@ -271,7 +270,7 @@ void GameLuckyDrawLayer::playEnergyFullRewardsEffect() {
 void GameLuckyDrawLayer::updateEnergyEffect(float) { stepEnergySweep(sweepPosition, isSweepUp, energySegments); }
 
 void GameLuckyDrawLayer::pauseEnergyFullRewardsEffect() {
-    for (eng::Node* bulb : bulbs(rootNode)) {
+    for (eng::Node* bulb : machineBulbs(rootNode)) {
         if (!bulb) continue;
         if (eng::ActionTimeline* rest = GameHelper::createActionTimeline(kBulbFile, "", false)) {
             rest->gotoFrameAndPause(0);
