@@ -74,12 +74,7 @@ int GameLotteryLayer::amountOf(const std::string& awardSum) {
     return amount > kMaxAmount ? 1 : amount;
 }
 
-GameLotteryLayer::~GameLotteryLayer() {
-    eng::NotificationCenter::getInstance()->removeAllObservers(this);
-    for (eng::Node* segment : energySegments) segment->release();
-    if (mainTimeline) mainTimeline->release();
-    if (handleTimeline) handleTimeline->release();
-}
+GameLotteryLayer::~GameLotteryLayer() { Lucky::releaseHeld(this, energySegments, mainTimeline, handleTimeline); }
 
 bool GameLotteryLayer::init() {
     if (!eng::Layer::init()) return false;

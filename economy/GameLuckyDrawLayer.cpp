@@ -70,11 +70,14 @@ int GameLuckyDrawLayer::videoSecondsLeft(double lastVideo, int64_t now) {
     return GameResurrection::videoSecondsLeft(lastVideo, now);
 }
 
-GameLuckyDrawLayer::~GameLuckyDrawLayer() {
-    eng::NotificationCenter::getInstance()->removeAllObservers(this);
-    for (eng::Node* segment : energySegments) segment->release();
-    if (mainTimeline) mainTimeline->release();
-    if (handleTimeline) handleTimeline->release();
+GameLuckyDrawLayer::~GameLuckyDrawLayer() { releaseHeld(this, energySegments, mainTimeline, handleTimeline); }
+
+void GameLuckyDrawLayer::releaseHeld(void* observer, const std::vector<eng::Node*>& segments, eng::ActionTimeline* main,
+                                     eng::ActionTimeline* handle) {
+    eng::NotificationCenter::getInstance()->removeAllObservers(observer);
+    for (eng::Node* segment : segments) segment->release();
+    if (main) main->release();
+    if (handle) handle->release();
 }
 
 bool GameLuckyDrawLayer::init() {

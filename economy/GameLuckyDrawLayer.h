@@ -99,6 +99,10 @@ public:
     static void burstStars(eng::Node* screen, const eng::Size& visible);
     // The two bulbs of the machine's ears; null where the scene file lacks one.
     static std::array<eng::Node*, 2> machineBulbs(eng::Node* root);
+    // Lets go of what a lottery screen holds: its observers, the retained meter segments and
+    // timelines (either may be null); `observer` as the observers were added.
+    static void releaseHeld(void* observer, const std::vector<eng::Node*>& segments, eng::ActionTimeline* main,
+                            eng::ActionTimeline* handle);
 
     ~GameLuckyDrawLayer() override;
     bool init() override;
