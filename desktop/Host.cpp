@@ -89,6 +89,13 @@ std::string withSlash(std::string dir) {
     return dir;
 }
 
+// A folder as the host is given it, made absolute once from the working directory.
+std::string absoluteFolder(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::path path = std::filesystem::absolute(dir, ec);
+    return ec ? withSlash(dir) : withSlash(path.lexically_normal().string());
+}
+
 // The options that take a value; any other word but --help is unknown.
 bool takesValue(const std::string& option) {
     static const char* const kOptions[] = {"--assets",     "--writable", "--seconds",  "--until",
@@ -128,13 +135,13 @@ bool holdsGameAssets(const std::filesystem::path& dir) {
     return false;
 }
 
-// Every folder given to --assets exists, and one of them at least holds the game's texts or
-// scene files: a wrong folder would otherwise run a black game.
-bool checkAssetFolders(const std::vector<std::string>& roots, std::string& error) {
+// Every asset folder exists, and one of them at least holds the game's texts or scene files: a
+// wrong folder would otherwise run a black game. `given` names where they came from.
+bool checkAssetFolders(const std::vector<std::string>& roots, const std::string& given, std::string& error) {
     std::error_code ec;
     for (const std::string& root : roots) {
         if (!std::filesystem::is_directory(root, ec)) {
-            error = "--assets \"" + root + "\": no such folder";
+            error = given + " \"" + root + "\": no such folder";
             return false;
         }
     }
@@ -143,7 +150,7 @@ bool checkAssetFolders(const std::vector<std::string>& roots, std::string& error
     }
     std::string named;
     for (const std::string& root : roots) named += (named.empty() ? "\"" : ", \"") + root + "\"";
-    error = "--assets " + named + ": no \"texts.csv\" (csv/texts.csv) and no scene files (res/scene/*.csb); " +
+    error = given + " " + named + ": no \"texts.csv\" (csv/texts.csv) and no scene files (res/scene/*.csb); " +
             "not an asset folder of the game";
     return false;
 }
@@ -276,6 +283,12 @@ private:
         for (size_t i = 1; i < options_.assetRoots.size(); ++i) files->addResourceRootPath(options_.assetRoots[i]);
         files->createDirectory(writable_);
         files->setWritablePath(writable_);
+        // The game clears its writable folder at launch; screenshots may go to other folders.
+        for (const ScriptStep& step : options_.script.steps) {
+            if (step.kind != ScriptStep::Kind::Screenshot || step.file.empty() || step.file[0] != '/') continue;
+            const std::string folder = step.file.substr(0, step.file.rfind('/') + 1);
+            if (folder != writable_) files->removeStaleTemporaries(folder);
+        }
 
         eng::Clock::setFixed(eng::Clock::now());  // moves with the frames from here on
         if (options_.seeded || options_.monkeySeconds >= 0) eng::Random::seed(seed_);
@@ -720,8 +733,13 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
         error = "no asset folder";
         return false;
     }
-    if (customAssets && !checkAssetFolders(options.assetRoots, error)) return false;
+    // Absolute from here on: the engine never looks a full path up again.
+    for (std::string& root : options.assetRoots) root = absoluteFolder(root);
+    if (!checkAssetFolders(options.assetRoots, customAssets ? "--assets" : "the default asset folder", error)) {
+        return false;
+    }
     if (options.writableDir.empty()) options.writableDir = defaultWritableDir();
+    options.writableDir = absoluteFolder(options.writableDir);
     return true;
 }
 

@@ -1,11 +1,13 @@
 #include "fuzz/FuzzTarget.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
@@ -33,11 +35,16 @@ void removeRootDir() {
 }
 
 // One folder per process, emptied for each input and removed at exit (a crash leaves it, with
-// the files of the input that crashed).
+// the files of the input that crashed). In memory where the system has such a folder: there
+// making folders and syncing files cost nothing, on a disk they cost more than most inputs.
 const std::string& rootDir() {
     if (rootPath().empty()) {
-        char pattern[] = "/tmp/blenvik-fuzz-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
+        std::error_code ec;
+        const bool inMemory = std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0;
+        std::string prefix = std::string(inMemory ? "/dev/shm" : "/tmp") + "/blenvik-fuzz-XXXXXX";
+        std::vector<char> pattern(prefix.begin(), prefix.end());
+        pattern.push_back('\0');
+        const char* made = ::mkdtemp(pattern.data());
         if (!made) {
             std::perror("blenvik-fuzz: cannot make a temporary folder");
             std::abort();
@@ -56,6 +63,17 @@ std::string writeUnder(const std::string& dir, const std::string& relativePath, 
     return path;
 }
 
+// What the last input wrote goes; the folder itself stays. Removing a folder and making it
+// again cost more than most inputs' own work (the file system's journal).
+void emptyFolder(const std::string& dir) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> entries;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        entries.push_back(it->path());
+    }
+    for (const auto& entry : entries) std::filesystem::remove_all(entry, ec);
+}
+
 }  // namespace
 
 Registration::Registration(const char* name, Entry entry) { registry()[name] = entry; }
@@ -63,9 +81,8 @@ Registration::Registration(const char* name, Entry entry) { registry()[name] = e
 const std::map<std::string, Entry>& targets() { return registry(); }
 
 void runInput(Entry entry, const uint8_t* data, size_t size) {
-    std::error_code ignored;
-    std::filesystem::remove_all(rootDir() + "writable", ignored);
-    std::filesystem::remove_all(rootDir() + "fixture", ignored);
+    emptyFolder(rootDir() + "writable");
+    emptyFolder(rootDir() + "fixture");
     {
         eng::LogCapture quiet;  // a broken input logs; millions of inputs must not flood the terminal
         testing_support::resetProcessState();

@@ -150,13 +150,20 @@ bool LevelLoader::levelFileExists(const std::string& name) const {
 
 void LevelLoader::loadMaps() {
     auto readArray = [this](const std::string& name) {
-        Json::Value document = EncryptUtil::loadJson(name, !fromWritablePath_, false);
+        std::string errors;
+        Json::Value document = EncryptUtil::loadJson(name, !fromWritablePath_, false, &errors);
         if (!document.isArray()) {
             if (levelFileExists(name)) {
                 eng::log("level %d: %s is not a JSON array of records: nothing read from it", levelId_,
                          name.c_str());
             }
             return Json::Value(Json::arrayValue);
+        }
+        if (!errors.empty()) {
+            // A file cut short: what was read up to the fault plays, the rest is gone.
+            eng::log("level %d: %s stops at a JSON error (%s): the %u records read up to it are used, the rest "
+                     "is dropped",
+                     levelId_, name.c_str(), errors.substr(0, errors.find('\n')).c_str(), document.size());
         }
         return document;
     };
@@ -178,7 +185,16 @@ void LevelLoader::loadMaps() {
 }
 
 template <typename Record>
-void LevelLoader::fileInBucket(std::vector<std::vector<Record>>& buckets, Record& info, const char* kind) {
+void LevelLoader::fileInBucket(std::vector<std::vector<Record>>& buckets, Record& info, const char* kind,
+                               RecordLimit& limit) {
+    if (limit.filed >= kMaxRecordsPerLevel) {
+        if (!limit.logged) {
+            eng::log("level %d: more than %zu %ss: the rest, from segment %d on, are ignored", levelId_,
+                     kMaxRecordsPerLevel, kind, segmentEnd_);
+        }
+        limit.logged = true;
+        return;
+    }
     info.x = info.x + static_cast<float>((segmentEnd_ / kSegmentBeats - 1) * kSegmentWidth);
     const float index = info.x / visibleSize_.width;
     // Truncation files (-W, 0) in bucket 0; anything else outside the buckets has no screen.
@@ -188,11 +204,12 @@ void LevelLoader::fileInBucket(std::vector<std::vector<Record>>& buckets, Record
         return;
     }
     buckets[static_cast<size_t>(static_cast<int>(index))].push_back(info);
+    ++limit.filed;
 }
 
-void LevelLoader::pushBackMapNode(MAPS_INFO& info) { fileInBucket(mapBuckets_, info, "map piece"); }
+void LevelLoader::pushBackMapNode(MAPS_INFO& info) { fileInBucket(mapBuckets_, info, "map piece", pieces_); }
 
-void LevelLoader::pushBackNoteNode(NOTE_INFO& info) { fileInBucket(noteBuckets_, info, "note"); }
+void LevelLoader::pushBackNoteNode(NOTE_INFO& info) { fileInBucket(noteBuckets_, info, "note", notes_); }
 
 bool LevelLoader::sortType(MAPS_INFO a, MAPS_INFO b) {
     return a.type < b.type || (a.type == b.type && a.imageID < b.imageID);

@@ -17,6 +17,9 @@ public:
     static constexpr int kPixelsPerBeat = 71;
     static constexpr int kSegmentBeats = 200;
     static constexpr int kSegmentWidth = kPixelsPerBeat * kSegmentBeats;  // 14,200 px
+    // Notes, and map pieces, filed for one level at most: a broken or hostile level file can
+    // neither make a run take hours nor pay unbounded gold. The rest is ignored with a log line.
+    static constexpr size_t kMaxRecordsPerLevel = 100000;
 
     // fromWritablePath: the level editor's test play reads "LevelMap%d/" from the writable
     // directory instead of "res/LevelMap%d/" from the assets.
@@ -32,7 +35,8 @@ public:
     // Reads segment after segment while its map file exists, then sorts the map buckets.
     void loadMaps();
     // Move the record from segment to level coordinates (the argument is changed) and file a
-    // copy in its bucket; a record that falls outside the buckets is dropped with a log line.
+    // copy in its bucket; a record that falls outside the buckets, or past the level's limit,
+    // is dropped with a log line.
     void pushBackMapNode(MAPS_INFO& info);
     void pushBackNoteNode(NOTE_INFO& info);
     // Map buckets are ordered by type, then image id.
@@ -58,8 +62,12 @@ private:
     void updateFileNames();
     bool levelFileExists(const std::string& name) const;
     void addSoundPath(const std::string& path);
+    struct RecordLimit {
+        size_t filed = 0;
+        bool logged = false;
+    };
     template <typename Record>
-    void fileInBucket(std::vector<std::vector<Record>>& buckets, Record& info, const char* kind);
+    void fileInBucket(std::vector<std::vector<Record>>& buckets, Record& info, const char* kind, RecordLimit& limit);
 
     int levelId_;
     bool fromWritablePath_;
@@ -74,4 +82,5 @@ private:
     int noteTotal_ = 0;
     int lastBeat_ = 0;
     int segmentEnd_ = kSegmentBeats;  // one loader reads one level once: never reset
+    RecordLimit notes_, pieces_;
 };

@@ -69,8 +69,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
     director->setDesignResolutionSize(1136, 640, eng::ResolutionPolicy::FIXED_WIDTH);
-    eng::FileUtils::getInstance()->setSearchPaths(
-        {"csv", "json", "fonts", "sound", "res", "res/common", "res/scene"});
+    auto* files = eng::FileUtils::getInstance();
+    files->setSearchPaths({"csv", "json", "fonts", "sound", "res", "res/common", "res/scene"});
+    // What writes cut short by a kill left beside the save and the settings.
+    files->removeStaleTemporaries(files->getWritablePath());
 
     settings()->setIntegerForKey("IN_GAME_NUMS", settings()->getIntegerForKey("IN_GAME_NUMS", 0) + 1);
     settings()->setIntegerForKey("IS_INGAME", 1);

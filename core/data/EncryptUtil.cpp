@@ -121,20 +121,38 @@ bool EncryptUtil::writeJsonToFile(Json::Value& document, std::string name, bool 
     return writeToFile(eng::Data::fromString(document.toStyledString()), path, encipherIt);
 }
 
-Json::Value EncryptUtil::loadJson(std::string name, bool fromResources, bool decipherIt) {
+namespace {
+// The text of a file up to its first zero byte, as the game has always read it. Zero bytes to
+// the end are the padding of an enciphered file; anything else after the zero is a cut, and
+// what it drops is said.
+std::string textOfFile(const eng::Data& data, const std::string& name) {
+    std::string text = StringUtil::dataToString(data);
+    const char* rest = reinterpret_cast<const char*>(data.getBytes()) + text.size();
+    const char* end = reinterpret_cast<const char*>(data.getBytes()) + data.getSize();
+    if (std::any_of(rest, end, [](char c) { return c != '\0'; })) {
+        eng::log("%s: a zero byte at byte %zu ends the text: the %zu bytes from there on (%zu lines) are dropped",
+                 name.c_str(), text.size(), static_cast<size_t>(end - rest), static_cast<size_t>(std::count(rest, end, '\n')));
+    }
+    return text;
+}
+}  // namespace
+
+Json::Value EncryptUtil::loadJson(std::string name, bool fromResources, bool decipherIt, std::string* errors) {
+    if (errors) errors->clear();
     eng::Data data = getFileData(fullPathForFilename(name, fromResources), decipherIt);
     if (data.isNull()) return Json::Value(0);
-    std::string text = StringUtil::dataToString(data);
+    std::string text = textOfFile(data, name);
     Json::Value document;
     // A malformed document keeps whatever the reader had built; callers check types.
-    eng::parseJson(text, document);
+    std::string why;
+    if (!eng::parseJson(text, document, &why) && errors) *errors = why.empty() ? "a syntax error" : why;
     return document;
 }
 
 Csv EncryptUtil::loadCsv(std::string name, bool fromResources, bool decipherIt) {
     Csv table;
     eng::Data data = getFileData(fullPathForFilename(name, fromResources), decipherIt);
-    if (!data.isNull()) table.parse(StringUtil::dataToString(data));
+    if (!data.isNull()) table.parse(textOfFile(data, name));
     return table;
 }
 

@@ -26,8 +26,10 @@ public:
     // Always into the writable directory, as styled JSON text.
     static bool writeJsonToFile(Json::Value& document, std::string name, bool encipher);
 
-    // A missing or empty file gives the integer value 0 (not null): test existence first.
-    static Json::Value loadJson(std::string name, bool fromResources, bool decipher);
+    // A missing or empty file gives the integer value 0 (not null): test existence first. Text
+    // that does not parse gives what was read before the fault, and `errors` (when given) says
+    // where the fault is; it is left empty for a document that parses.
+    static Json::Value loadJson(std::string name, bool fromResources, bool decipher, std::string* errors = nullptr);
 
     // A missing or empty file gives an empty table.
     static Csv loadCsv(std::string name, bool fromResources, bool decipher);

@@ -48,12 +48,13 @@ void UserData::load() {
 
     // Keep what the player had where the next save cannot overwrite it.
     const char* reason = text.empty() ? "empty or not deciphered" : parsedOk ? "not a JSON object" : "not valid JSON";
-    const std::string badPath = EncryptUtil::fullPathForFilename(kBadSaveFileName, false);
-    if (eng::FileUtils::getInstance()->renameFile(path, badPath)) {
+    const std::string kept = eng::FileUtils::getInstance()->keepAside(path);
+    if (!kept.empty()) {
         eng::log("UserData: save file %s is unreadable (%s); kept as %s, starting from the defaults",
-                 kSaveFileName, reason, kBadSaveFileName);
+                 kSaveFileName, reason, kept.substr(kept.rfind('/') + 1).c_str());
     } else {
-        eng::log("UserData: save file %s is unreadable (%s) and could not be kept as %s; starting from the defaults",
+        eng::log("UserData: save file %s is unreadable (%s) and could not be kept as %s-<n>; starting from the "
+                 "defaults",
                  kSaveFileName, reason, kBadSaveFileName);
     }
 }

@@ -21,7 +21,8 @@ struct DailyTaskCfg;
 class UserData : public eng::Ref {
 public:
     static constexpr const char* kSaveFileName = "userdataVelvo.dt";
-    // Where an unreadable save is kept so that the next save does not destroy it.
+    // Where an unreadable save is kept so that the next save does not destroy it: each under
+    // its own number ("userdataVelvo.dt.bad-1", "-2", ...), the last few of them.
     static constexpr const char* kBadSaveFileName = "userdataVelvo.dt.bad";
     static constexpr int kMaxHeart = 15;
     static constexpr double kHeartRestoreSeconds = 300;

@@ -44,72 +44,101 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     action->retain();
     element->slots.push_back({action, inFrame_ ? frame_ : 0});
     element->live++;
+    live_++;
     action->startWithTarget(target);
 }
 
-void ActionManager::removeSlot(Element& element, size_t index) {
-    Action* action = element.slots[index].action;
+void ActionManager::removeSlot(Elements::iterator element, size_t index) {
+    Action* action = element->slots[index].action;
     if (!action) return;
-    element.slots[index].action = nullptr;
-    element.live--;
-    needsCompact_ = true;
+    element->slots[index].action = nullptr;
+    element->live--;
+    live_--;
+    if (!element->dirty) {
+        element->dirty = true;
+        dirty_.push_back(element);
+    }
     // stop() may run game code (a blink restoring visibility); releases wait until the
     // structures are consistent again.
     if (action->getTarget()) action->stop();
     releaseLater_.push_back(action);
-    if (element.live == 0) releaseLater_.push_back(element.target);
+    if (element->live == 0 && element->target) releaseLater_.push_back(element->target);
     if (updating_ == 0) compact();
 }
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
-    for (Element& element : elements_) {
-        for (size_t i = 0; i < element.slots.size(); ++i) {
-            if (element.slots[i].action == action) {
-                removeSlot(element, i);
-                return;
-            }
+    // A running action's original target is the node it was added for.
+    auto found = index_.find(action->getOriginalTarget());
+    if (found == index_.end()) return;
+    const std::vector<Slot>& slots = found->second->slots;
+    for (size_t i = 0; i < slots.size(); ++i) {
+        if (slots[i].action == action) {
+            removeSlot(found->second, i);
+            return;
         }
     }
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-    Element* element = find(target);
-    if (!element) return;
-    for (size_t i = 0; i < element->slots.size(); ++i) {
-        Action* action = element->slots[i].action;
-        if (action && action->getTag() == tag) {
-            removeSlot(*element, i);
+    auto found = index_.find(target);
+    if (found == index_.end()) return;
+    const std::vector<Slot>& slots = found->second->slots;
+    for (size_t i = 0; i < slots.size(); ++i) {
+        if (slots[i].action && slots[i].action->getTag() == tag) {
+            removeSlot(found->second, i);
             return;
         }
     }
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
-    Element* element = find(target);
-    if (!element) return;
+    auto found = index_.find(target);
+    if (found == index_.end()) return;
+    const Elements::iterator element = found->second;
     ++updating_;
     for (size_t i = 0; i < element->slots.size(); ++i) {
         Action* action = element->slots[i].action;
-        if (action && action->getTag() == tag) removeSlot(*element, i);
+        if (action && action->getTag() == tag) removeSlot(element, i);
     }
     --updating_;
     if (updating_ == 0) compact();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    Element* element = find(target);
-    if (!element || element->live == 0) return;
+    auto found = index_.find(target);
+    if (found == index_.end() || found->second->live == 0) return;
+    const Elements::iterator element = found->second;
     ++updating_;
-    for (size_t i = 0; i < element->slots.size(); ++i) removeSlot(*element, i);
+    for (size_t i = 0; i < element->slots.size(); ++i) removeSlot(element, i);
     --updating_;
+    if (updating_ == 0) compact();
+}
+
+void ActionManager::dropDestroyedTarget(Node* target) {
+    auto found = index_.find(target);
+    if (found == index_.end()) return;
+    const Elements::iterator element = found->second;
+    // Forgotten now: a node made later at the same address is another target.
+    index_.erase(found);
+    element->target = nullptr;
+    ++updating_;
+    for (size_t i = 0; i < element->slots.size(); ++i) removeSlot(element, i);
+    --updating_;
+    if (!element->dirty) {
+        element->dirty = true;
+        dirty_.push_back(element);
+    }
+    // A release still waiting from an earlier removal would reach freed memory.
+    releaseLater_.erase(std::remove(releaseLater_.begin(), releaseLater_.end(), static_cast<Ref*>(target)),
+                        releaseLater_.end());
     if (updating_ == 0) compact();
 }
 
 void ActionManager::removeAllActions() {
     ++updating_;
-    for (Element& element : elements_) {
-        for (size_t i = 0; i < element.slots.size(); ++i) removeSlot(element, i);
+    for (auto element = elements_.begin(); element != elements_.end(); ++element) {
+        for (size_t i = 0; i < element->slots.size(); ++i) removeSlot(element, i);
     }
     --updating_;
     if (updating_ == 0) compact();
@@ -129,11 +158,7 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
     return element ? element->live : 0;
 }
 
-size_t ActionManager::getNumberOfRunningActions() const {
-    size_t count = 0;
-    for (const Element& element : elements_) count += element.live;
-    return count;
-}
+size_t ActionManager::getNumberOfRunningActions() const { return live_; }
 
 void ActionManager::pauseTarget(Node* target) {
     if (Element* element = find(target)) element->paused = true;
@@ -162,17 +187,17 @@ void ActionManager::update(float dt) {
     if (ownFrame) beginFrame();
     ++updating_;
     // Elements added during the pass are appended; their actions are blocked for this frame.
-    for (Element& element : elements_) {
-        if (element.paused || element.live == 0) continue;
-        for (size_t i = 0; i < element.slots.size(); ++i) {
-            Action* action = element.slots[i].action;
-            if (!action || element.slots[i].blockedFrame == frame_) continue;
+    for (auto element = elements_.begin(); element != elements_.end(); ++element) {
+        if (element->paused || element->live == 0) continue;
+        for (size_t i = 0; i < element->slots.size(); ++i) {
+            Action* action = element->slots[i].action;
+            if (!action || element->slots[i].blockedFrame == frame_) continue;
             action->retain();
             action->step(dt);
             // The step may have stopped this action (a callback that stops all actions).
-            if (element.slots[i].action == action && action->isDone()) removeSlot(element, i);
+            if (element->slots[i].action == action && action->isDone()) removeSlot(element, i);
             action->release();
-            if (element.paused) break;
+            if (element->paused) break;
         }
     }
     --updating_;
@@ -181,20 +206,17 @@ void ActionManager::update(float dt) {
 }
 
 void ActionManager::compact() {
-    while (needsCompact_ || !releaseLater_.empty()) {
-        if (needsCompact_) {
-            needsCompact_ = false;
-            for (auto it = elements_.begin(); it != elements_.end();) {
-                auto& slots = it->slots;
-                slots.erase(std::remove_if(slots.begin(), slots.end(),
-                                           [](const Slot& s) { return s.action == nullptr; }),
-                            slots.end());
-                if (it->live == 0) {
-                    index_.erase(it->target);
-                    it = elements_.erase(it);
-                } else {
-                    ++it;
-                }
+    while (!dirty_.empty() || !releaseLater_.empty()) {
+        std::vector<Elements::iterator> dirty;
+        dirty.swap(dirty_);
+        for (Elements::iterator element : dirty) {
+            element->dirty = false;
+            auto& slots = element->slots;
+            slots.erase(std::remove_if(slots.begin(), slots.end(), [](const Slot& s) { return s.action == nullptr; }),
+                        slots.end());
+            if (element->live == 0) {
+                if (element->target) index_.erase(element->target);
+                elements_.erase(element);
             }
         }
         // Releasing may destroy a node whose destructor removes more; loop until quiet.

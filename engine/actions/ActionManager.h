@@ -29,6 +29,9 @@ public:
     void removeAllActionsByTag(int tag, Node* target);
     void removeAllActionsFromTarget(Node* target);
     void removeAllActions();
+    // `target` is being destroyed (~Node): its actions stop and go, and the reference this
+    // manager held on it is dropped, never released, since the node is already going.
+    void dropDestroyedTarget(Node* target);
 
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
@@ -49,23 +52,27 @@ private:
         uint64_t blockedFrame;  // started inside this frame: not stepped until the next
     };
     struct Element {
-        Node* target = nullptr;  // retained while it has actions
+        Node* target = nullptr;  // retained while it has actions; null once dropped
         bool paused = false;
+        bool dirty = false;  // in dirty_: holds removed slots, or is empty
         std::vector<Slot> slots;
         size_t live = 0;
     };
+    using Elements = std::list<Element>;
 
     Element* find(const Node* target) const;
-    void removeSlot(Element& element, size_t index);
+    void removeSlot(Elements::iterator element, size_t index);
     void compact();
 
-    std::list<Element> elements_;  // in order of first action
-    std::unordered_map<const Node*, std::list<Element>::iterator> index_;
+    Elements elements_;  // in order of first action
+    std::unordered_map<const Node*, Elements::iterator> index_;
+    // Only the elements that lost slots are compacted: the cost is what was removed.
+    std::vector<Elements::iterator> dirty_;
     std::vector<Ref*> releaseLater_;
     uint64_t frame_ = 1;
     bool inFrame_ = false;
     int updating_ = 0;
-    bool needsCompact_ = false;
+    size_t live_ = 0;  // running actions over all targets
 };
 
 }  // namespace eng

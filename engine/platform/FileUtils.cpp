@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 #include "engine/base/Log.h"
 #include "engine/base/Singleton.h"
@@ -22,6 +24,62 @@ std::string withSlash(std::string dir) {
 }
 
 bool isAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+// A folder relative to the working directory, made absolute once: a relative full path would
+// be looked up again under the asset roots and not be found.
+std::string absoluteFolder(const std::string& dir) {
+    if (isAbsolute(dir)) return withSlash(dir);
+    std::string rest = dir;
+    while (rest.rfind("./", 0) == 0) rest.erase(0, 2);
+    if (rest == ".") rest.clear();
+    char cwd[4096];
+    if (!::getcwd(cwd, sizeof cwd)) {
+        log("FileUtils: the working directory is unknown; %s stays relative", dir.c_str());
+        return withSlash(dir);
+    }
+    return withSlash(withSlash(cwd) + rest);
+}
+// The pattern of writeFileAtomically's temporary files.
+constexpr const char* kTemporaryMark = ".tmp-";
+constexpr size_t kTemporarySuffix = 6;  // mkstemp's XXXXXX
+
+bool isTemporaryName(const std::string& name) {
+    const size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string::npos || mark == 0) return false;
+    const size_t start = mark + std::strlen(kTemporaryMark);
+    if (name.size() - start != kTemporarySuffix) return false;
+    return std::all_of(name.begin() + static_cast<long>(start), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+// When this process started, in seconds since the epoch (proc(5): the boot time plus field 22
+// of /proc/self/stat); -1 when unknown.
+long processStartSeconds() {
+    long boot = -1;
+    if (FILE* stat = std::fopen("/proc/stat", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, stat)) {
+            if (std::sscanf(line, "btime %ld", &boot) == 1) break;
+        }
+        std::fclose(stat);
+    }
+    std::string self;
+    if (FILE* stat = std::fopen("/proc/self/stat", "r")) {
+        char buffer[1024];
+        size_t n = std::fread(buffer, 1, sizeof buffer, stat);
+        self.assign(buffer, n);
+        std::fclose(stat);
+    }
+    const size_t name = self.rfind(')');  // the command name may hold spaces
+    const long ticks = ::sysconf(_SC_CLK_TCK);
+    if (boot < 0 || name == std::string::npos || ticks <= 0) return -1;
+    std::istringstream fields(self.substr(name + 1));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i) {
+        if (i == 22) return boot + std::strtol(field.c_str(), nullptr, 10) / ticks;
+    }
+    return -1;
+}
 }  // namespace
 
 FileUtils* FileUtils::getInstance() {
@@ -30,15 +88,15 @@ FileUtils* FileUtils::getInstance() {
 
 void FileUtils::destroyInstance() { delete Singleton<FileUtils>::take(); }
 
-FileUtils::FileUtils() : roots_{"./"}, writablePath_("./") {}
+FileUtils::FileUtils() : roots_{absoluteFolder(".")}, writablePath_(absoluteFolder(".")) {}
 
 void FileUtils::setDefaultResourceRootPath(const std::string& dir) {
-    roots_.back() = withSlash(dir);
+    roots_.back() = absoluteFolder(dir);
     resolved_.clear();
 }
 
 void FileUtils::addResourceRootPath(const std::string& dir) {
-    roots_.insert(roots_.begin(), withSlash(dir));
+    roots_.insert(roots_.begin(), absoluteFolder(dir));
     resolved_.clear();
 }
 
@@ -60,7 +118,7 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {
-    writablePath_ = withSlash(dir);
+    writablePath_ = absoluteFolder(dir);
     resolved_.clear();
 }
 
@@ -216,6 +274,41 @@ bool FileUtils::writeFileAtomically(const std::string& fullPath, const void* byt
         log("could not replace %s: %s", fullPath.c_str(), std::strerror(errno));
     }
     return ok;
+}
+
+std::string FileUtils::keepAside(const std::string& path, int keep) const {
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+    const std::string prefix = path.substr(dir.size()) + ".bad-";
+    std::vector<std::pair<unsigned long, std::string>> kept;  // the copies kept before, by number
+    for (const std::string& name : listFiles(dir)) {
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        kept.emplace_back(std::stoul(digits), name);
+    }
+    std::sort(kept.begin(), kept.end());
+    const std::string target = dir + prefix + std::to_string(kept.empty() ? 1 : kept.back().first + 1);
+    if (!renameFile(path, target)) return {};
+    const size_t room = keep > 1 ? static_cast<size_t>(keep - 1) : 0;
+    for (size_t i = 0; i + room < kept.size(); ++i) removeFile(dir + kept[i].second);
+    return target;
+}
+
+int FileUtils::removeStaleTemporaries(const std::string& dir) const {
+    static const long started = processStartSeconds();
+    if (started < 0) return 0;
+    const std::string folder = withSlash(dir);
+    int removed = 0;
+    for (const std::string& name : listFiles(folder)) {
+        if (!isTemporaryName(name)) continue;
+        struct stat info {};
+        const std::string path = folder + name;
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_mtime >= started) continue;
+        if (removeFile(path)) ++removed;
+    }
+    if (removed > 0) log("removed %d temporary files of interrupted writes from %s", removed, folder.c_str());
+    return removed;
 }
 
 std::vector<std::string> FileUtils::listFiles(const std::string& dir) const {

@@ -19,7 +19,9 @@ public:
     static void destroyInstance();
 
     // The asset root (the phone's assets folder). Extra roots, searched before it, let a test
-    // lay its own small fixture files over the sample assets.
+    // lay its own small fixture files over the sample assets. Roots and the writable directory
+    // are stored absolute (a relative one is taken from the working directory now), so every
+    // full path made from them is absolute.
     void setDefaultResourceRootPath(const std::string& dir);
     const std::string& getDefaultResourceRootPath() const { return roots_.back(); }
     void addResourceRootPath(const std::string& dir);  // searched before the earlier roots
@@ -54,6 +56,16 @@ public:
     bool writeDataToFile(const Data& data, const std::string& fullPath) const;
     bool writeStringToFile(const std::string& text, const std::string& fullPath) const;
     static bool writeFileAtomically(const std::string& fullPath, const void* bytes, size_t size);
+
+    // Moves a damaged file aside under a name of its own, "<path>.bad-<n>" (n one more than
+    // any kept before), and removes the oldest kept copies beyond `keep`. Returns the new path,
+    // or "" when the file could not be moved.
+    std::string keepAside(const std::string& path, int keep = kKeptAside) const;
+    static constexpr int kKeptAside = 3;
+
+    // Removes from `dir` the temporary files of atomic writes ("<name>.tmp-XXXXXX") older than
+    // this process: what writes cut short by a crash or a kill left. Returns how many went.
+    int removeStaleTemporaries(const std::string& dir) const;
 
     // Names of the entries of a directory (no "." or ".."), sorted.
     std::vector<std::string> listFiles(const std::string& dir) const;

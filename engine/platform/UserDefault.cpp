@@ -25,9 +25,9 @@ UserDefault::UserDefault() : values_(Json::objectValue) {
         values_ = parsed;
     } else {
         // Keep the unreadable file for inspection; settings start again from their defaults.
-        files->renameFile(path_, path_ + ".bad");
-        log("stored settings %s were unreadable: kept as %s.bad, defaults used", path_.c_str(),
-            path_.c_str());
+        const std::string kept = files->keepAside(path_);
+        log("stored settings %s were unreadable: %s%s, defaults used", path_.c_str(),
+            kept.empty() ? "could not be kept aside" : "kept as ", kept.c_str());
     }
 }
 

@@ -49,7 +49,8 @@ Node::~Node() {
     eventDispatcher_->removeEventListenersForTarget(this);
     NotificationCenter::removeObserversOfDestroyedNode(this);
     scheduler_->unscheduleAllForTarget(this);
-    actionManager_->removeAllActionsFromTarget(this);
+    // Not removeAllActionsFromTarget: that would release this node once more, later.
+    actionManager_->dropDestroyedTarget(this);
     scheduler_->release();
     actionManager_->release();
     eventDispatcher_->release();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -11,6 +12,7 @@
 
 #include <json/reader.h>
 
+#include "desktop/Host.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "tests/support/Harness.h"
@@ -154,6 +156,88 @@ TEST_F(HostTest, WritableDirectoryDefaultsToTheUsersDataFolder) {
     Json::Value settings;
     ASSERT_TRUE(Json::Reader().parse(text, settings)) << text;
     EXPECT_EQ(settings["IN_GAME_NUMS"].asInt(), 2) << text;  // two launches counted
+}
+
+// A relative writable folder holds the save from one start to the next: the gold the first run
+// saved is what the second one starts from.
+TEST_F(HostTest, ARelativeWritableFolderKeepsTheSaveFromOneStartToTheNext) {
+    const std::string inParent = "cd '" + writableDir() + "' &&";
+    const std::string args = "--writable rel/player --seed 7 --seconds 20 --level 1 --autoplay";
+    const std::regex runGold("results score [0-9]+ grade [A-Z]+ gold ([0-9]+) level 1\n");
+    const std::regex savedGold("saved level 1 best [0-9]+ .* gold ([0-9]+)\n");
+    int saved[2] = {}, earned[2] = {};
+    for (int start = 0; start < 2; ++start) {
+        HostRun r = run(args, inParent);
+        ASSERT_EQ(r.code, 0) << r.output;
+        EXPECT_NE(r.output.find("writable " + writableDir() + "rel/player/"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("unreadable"), std::string::npos) << r.output;
+        std::smatch got, kept;
+        ASSERT_TRUE(std::regex_search(r.output, got, runGold)) << r.output;
+        ASSERT_TRUE(std::regex_search(r.output, kept, savedGold)) << r.output;
+        earned[start] = std::stoi(got[1]);
+        saved[start] = std::stoi(kept[1]);
+    }
+    EXPECT_GT(earned[1], 0);
+    EXPECT_EQ(saved[1], saved[0] + earned[1]) << "the second start read the first one's save";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(writableDir() + "rel/player", ec)) {
+        EXPECT_EQ(entry.path().filename().string().find(".bad"), std::string::npos) << entry.path();
+    }
+}
+
+// Relative asset folders find the level's files: its beat chart is read and the run plays.
+TEST_F(HostTest, RelativeAssetFoldersFindTheLevelsFiles) {
+    const std::string generated =
+        std::filesystem::relative(BLENVIK_GENERATED_ASSETS_DIR, BLENVIK_SOURCE_DIR).string();
+    HostRun r = run(own() + "--assets assets --assets '" + generated + "' --seconds 20 --level 1 --autoplay",
+                    "cd '" BLENVIK_SOURCE_DIR "' &&");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("assets " + (std::filesystem::path(BLENVIK_SOURCE_DIR) / generated).lexically_normal().string() +
+                            "/ then " BLENVIK_SOURCE_DIR "/assets/"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("beat chart"), std::string::npos) << r.output;
+    EXPECT_TRUE(std::regex_search(r.output, std::regex("results perfect [1-9][0-9]* "))) << r.output;
+}
+
+// Temporary files that a killed run left beside its screenshots go at the next start.
+TEST_F(HostTest, AStartRemovesTheTemporariesAKilledRunLeftBesideItsScreenshots) {
+    const std::string shot = writeWritable("shots/title.png.tmp-Qw3rT9", "half a picture");
+    const std::string save = writeWritable("own/userdataVelvo.dt.tmp-a1B2c3", "half a save");
+    ageFile(shot, 3600);
+    ageFile(save, 3600);
+    HostRun r = run("--writable '" + writableDir() + "own' --seconds 0.3 --screenshot 0.2:" + writableDir() + "shots/title.png");
+    ASSERT_EQ(r.code, 0) << r.output;
+    auto* files = eng::FileUtils::getInstance();
+    EXPECT_FALSE(files->isFileExist(shot)) << r.output;
+    EXPECT_FALSE(files->isFileExist(save)) << r.output;
+    EXPECT_TRUE(files->isFileExist(writableDir() + "shots/title.png"));
+}
+
+// The default asset folders are checked as --assets folders are.
+TEST_F(HostTest, MissingDefaultAssetFoldersAreBadUsage) {
+    eng::FileUtils::getInstance()->createDirectory(writableDir() + "empty");
+    struct Case {
+        std::vector<std::string> defaults;
+        std::string message;
+    } cases[] = {
+        {{writableDir() + "gone/", BLENVIK_GENERATED_ASSETS_DIR "/"},
+         "the default asset folder \"" + writableDir() + "gone/\": no such folder"},
+        {{writableDir() + "empty/"}, "the default asset folder \"" + writableDir() + "empty/\": no \"texts.csv\""},
+    };
+    for (const Case& c : cases) {
+        host::Options options;
+        options.assetRoots = c.defaults;
+        std::string error;
+        bool help = false;
+        EXPECT_FALSE(host::parseArguments({"--seconds", "1"}, options, error, help));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    host::Options options;
+    options.assetRoots = {BLENVIK_ASSETS_DIR "/", BLENVIK_GENERATED_ASSETS_DIR "/"};
+    std::string error;
+    bool help = false;
+    EXPECT_TRUE(host::parseArguments({"--seconds", "1"}, options, error, help)) << error;
 }
 
 TEST_F(HostTest, StartsALevelOrAChartRunThroughTheLoadingScene) {

@@ -273,6 +273,12 @@ TEST_F(GameLoadingSceneTest, ALevelThatCannotBePlayedGoesHomeWithALogLine) {
          {{"res/LevelMap1/TeachMap.csv", "category,beat,end_beat,effect_name,effect_name2,effect_name3,effect_name4\r\n"
                                          "2,-300,0,,,,\r\n"}},
          "cannot be made"},
+        // Each layer starts its opening zoom before it finds the HUD missing; the layer is then
+        // freed inside the loading scene's callback (an empty file reads as a missing one).
+        {"the song level's HUD scene file is missing", {true, 1}, {{"res/scene/GameRunning.csb", ""}},
+         "cannot be made"},
+        {"the chart layer's HUD scene file is missing", {true, 2, 1, 2}, {{"res/scene/GameRunning.csb", ""}},
+         "cannot be made"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -286,6 +286,43 @@ TEST_F(LevelLoaderTest, AFileThatIsNotAnArrayReadsAsNothing) {
     EXPECT_TRUE(log.contains("Note_200.json is not a JSON array"));
 }
 
+// A note file cut in the middle: what was read up to the cut plays (the cut record with the keys
+// it got), and the log says so.
+TEST_F(LevelLoaderTest, ALevelFileCutShortIsLoggedByNameAndItsFirstRecordsKept) {
+    writeFixture("res/LevelMap7/TeachMap.csv", csv({kHeader, "1,1,10,0,,,,,"}));
+    writeFixture("res/LevelMap7/Map_200.json", R"([{"type":1,"x":1}])");
+    writeFixture("res/LevelMap7/Note_200.json", R"([{"Beat":1,"x":10},{"Beat":2,"x":81},{"Beat":3,"x")");
+    LevelLoader loader(7, false, kScreen);
+    loader.initMusic();
+    loader.loadMaps();
+    EXPECT_EQ(total(loader.noteBuckets()), 3u);
+    EXPECT_TRUE(log.contains("level 7: res/LevelMap7/Note_200.json stops at a JSON error"));
+    EXPECT_TRUE(log.contains("the 3 records read up to it are used, the rest is dropped"));
+    EXPECT_FALSE(log.contains("Map_200.json")) << "a whole file is read quietly";
+}
+
+// No more than the limit of notes, and of pieces, is filed for a level; the rest is ignored
+// with one line each.
+TEST_F(LevelLoaderTest, ALevelFilesNoMoreThanTheLimitOfNotesAndPieces) {
+    const size_t over = LevelLoader::kMaxRecordsPerLevel + 5;
+    std::string notes = "[", pieces = "[";
+    for (size_t i = 0; i < over; ++i) {
+        notes += std::string(i ? "," : "") + R"({"Beat":1,"x":10})";
+        pieces += std::string(i ? "," : "") + R"({"type":1,"x":10})";
+    }
+    writeFixture("res/LevelMap7/TeachMap.csv", csv({kHeader, "1,1,10,0,,,,,"}));
+    writeFixture("res/LevelMap7/Map_200.json", pieces + "]");
+    writeFixture("res/LevelMap7/Note_200.json", notes + "]");
+    LevelLoader loader(7, false, kScreen);
+    loader.initMusic();
+    loader.loadMaps();
+    EXPECT_EQ(total(loader.noteBuckets()), LevelLoader::kMaxRecordsPerLevel);
+    EXPECT_EQ(total(loader.mapBuckets()), LevelLoader::kMaxRecordsPerLevel);
+    EXPECT_TRUE(log.contains("level 7: more than 100000 notes: the rest, from segment 200 on, are ignored"));
+    EXPECT_TRUE(log.contains("level 7: more than 100000 map pieces: the rest, from segment 200 on, are ignored"));
+    EXPECT_EQ(log.lines().size(), 2u);
+}
+
 TEST_F(LevelLoaderTest, SampleLevelOneLoadsWhole) {
     LevelLoader loader(1, false, kScreen);
     loader.initMusic();

@@ -1,5 +1,6 @@
 #include "tests/support/Harness.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -165,6 +166,14 @@ std::string Harness::writeFixture(const std::string& relativePath, const std::st
     // Through the engine, so that its remembered lookups see the new file.
     eng::FileUtils::writeFileAtomically(path, content.data(), content.size());
     return path;
+}
+
+void Harness::ageFile(const std::string& fullPath, long seconds) {
+    std::error_code ec;
+    const auto when = std::filesystem::last_write_time(fullPath, ec);
+    ASSERT_FALSE(ec) << fullPath << ": " << ec.message();
+    std::filesystem::last_write_time(fullPath, when - std::chrono::seconds(seconds), ec);
+    ASSERT_FALSE(ec) << fullPath << ": " << ec.message();
 }
 
 std::string Harness::writeWritable(const std::string& relativePath, const std::string& content) {

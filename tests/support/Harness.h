@@ -46,6 +46,8 @@ protected:
     std::string writeFixture(const std::string& relativePath, const std::string& content);
     // Writes a file under the writable directory and returns its full path.
     std::string writeWritable(const std::string& relativePath, const std::string& content);
+    // Sets a file's modification time `seconds` before the one it has (a file of a past run).
+    static void ageFile(const std::string& fullPath, long seconds);
     static std::string readFile(const std::string& fullPath);
 
     // The clock starts at this local time (UTC offset 0): 2026-03-14 10:00:00.

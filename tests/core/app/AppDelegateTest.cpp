@@ -10,6 +10,7 @@
 #include "dialogs/GameOverUI.h"
 #include "dialogs/StopUI.h"
 #include "engine/base/Clock.h"
+#include "engine/base/Log.h"
 #include "engine/input/GLView.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/Transition.h"
@@ -76,6 +77,24 @@ TEST_F(AppDelegateTest, LaunchSetsTheStageAndCountsTheLaunch) {
     EXPECT_EQ(gl.depthBits, 24);
     EXPECT_EQ(gl.stencilBits, 8);
     EXPECT_EQ(AppDelegate::getInstance(), app);
+}
+
+// Writes cut short by a kill in an earlier run leave their temporary files; the launch removes
+// those, and only those: not another program's, not one this process is writing.
+TEST_F(AppDelegateTest, LaunchRemovesTheTemporariesOfInterruptedWritesOfEarlierRuns) {
+    const std::string earlier[] = {writeWritable("userdataVelvo.dt.tmp-a1B2c3", "half a save"),
+                                   writeWritable("UserDefault.json.tmp-Zz9yX8", "{\"IN_GA")};
+    const std::string kept[] = {writeWritable("notes.tmp-12", "not ours"), writeWritable("userdataVelvo.dt.bad-1", "x"),
+                                writeWritable("userdataVelvo.dt.tmp-n0w0n0", "this process")};
+    for (const std::string& path : earlier) ageFile(path, 3600);
+    ageFile(kept[0], 3600);
+    ageFile(kept[1], 3600);
+    eng::LogCapture log;
+    launch();
+    auto* files = eng::FileUtils::getInstance();
+    for (const std::string& path : earlier) EXPECT_FALSE(files->isFileExist(path)) << path;
+    for (const std::string& path : kept) EXPECT_TRUE(files->isFileExist(path)) << path;
+    EXPECT_TRUE(log.contains("removed 2 temporary files of interrupted writes from " + writableDir()));
 }
 
 // launch image 1 s -> headphone notice 4 s -> 1 s fade -> title

@@ -68,6 +68,25 @@ TEST_F(EncryptUtilTest, RoundTripsTextAndJson) {
               0u) << "the file is Base64 text only";
 }
 
+// A zero byte with text after it cuts a table: the rows before it are read, as always, and one
+// line names the file and what went. The zero padding of an enciphered file cuts nothing.
+TEST_F(EncryptUtilTest, AZeroByteThatCutsATextIsLoggedAndPaddingIsNot) {
+    writeFixture("csv/texts.csv", std::string("TID,EN,CN\r\nA,a,a\r\n\0B,b,b\r\nC,c,c\r\n", 33));
+    writeEnciphered("padded.csv", "TID,EN\r\nA,a\r\n");  // 14 bytes: two of padding
+    writeFixture("trailing.json", std::string("[1, 2]\0\0\0", 9));
+    {
+        eng::LogCapture log;
+        Csv table = EncryptUtil::loadCsv("texts.csv", true, false);
+        EXPECT_EQ(table.rows.size(), 2u) << "the header and the row before the zero";
+        EXPECT_TRUE(log.contains("texts.csv: a zero byte at byte 18 ends the text: the 15 bytes from there on (2 lines) "
+                                 "are dropped"));
+    }
+    eng::LogCapture log;
+    EXPECT_EQ(EncryptUtil::loadCsv("padded.csv", false, true).rows.size(), 2u);
+    EXPECT_EQ(EncryptUtil::loadJson("trailing.json", true, false).size(), 2u);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
 TEST_F(EncryptUtilTest, EmptyPlaintextGivesEmptyFileWhichReadsAsNull) {
     std::string path = writeEnciphered("empty.dt", "");
     EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist(path));

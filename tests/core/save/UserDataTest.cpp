@@ -220,8 +220,7 @@ TEST_F(UserDataTest, AnUnreadableSaveStartsEmptyAndIsKeptAsideBeforeTheNextSave)
     };
     for (const BadSaveCase& c : cases) {
         SCOPED_TRACE(c.name);
-        restart();
-        eng::FileUtils::getInstance()->removeFile(badSavePath());
+        freshCase();
         c.write(*this);
         const std::string original = rawSave();
 
@@ -233,6 +232,24 @@ TEST_F(UserDataTest, AnUnreadableSaveStartsEmptyAndIsKeptAsideBeforeTheNextSave)
         data()->setUserDiamondNumber(20);
         EXPECT_EQ(at(savedDocument(), {"user", "diamondNumber"}), 20);
         EXPECT_EQ(readFile(badSavePath()), original);
+    }
+}
+
+TEST_F(UserDataTest, EachUnreadableSaveIsKeptUnderItsOwnNameTheOldestRemovedFirst) {
+    for (int start = 1; start <= 5; ++start) {
+        restart();
+        writeRawSave("damaged " + std::to_string(start));
+        eng::LogCapture log;
+        EXPECT_EQ(data()->getUserGoldNumber(), 888);
+        EXPECT_TRUE(log.contains("kept as " + std::string(UserData::kBadSaveFileName) + "-" + std::to_string(start)));
+        data()->setUserGoldNumber(100 + start);  // the fresh save the next damage replaces
+    }
+    for (int n = 1; n <= 5; ++n) {
+        const bool kept = n > 5 - eng::FileUtils::kKeptAside;
+        EXPECT_EQ(eng::FileUtils::getInstance()->isFileExist(badSavePath(n)), kept) << n;
+        if (kept) {
+            EXPECT_EQ(readFile(badSavePath(n)), "damaged " + std::to_string(n));
+        }
     }
 }
 

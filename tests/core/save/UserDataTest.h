@@ -31,7 +31,8 @@ public:
     void restart();
 
     std::string savePath() const;
-    std::string badSavePath() const;
+    // The n-th unreadable save kept aside.
+    std::string badSavePath(int n = 1) const;
     bool saveExists() const;
     // The file's raw (enciphered) text; "" when there is none.
     std::string rawSave() const;
@@ -68,7 +69,9 @@ inline void UserDataTest::restart() {
 }
 
 inline std::string UserDataTest::savePath() const { return writableDir() + UserData::kSaveFileName; }
-inline std::string UserDataTest::badSavePath() const { return writableDir() + UserData::kBadSaveFileName; }
+inline std::string UserDataTest::badSavePath(int n) const {
+    return writableDir() + UserData::kBadSaveFileName + "-" + std::to_string(n);
+}
 inline bool UserDataTest::saveExists() const { return eng::FileUtils::getInstance()->isFileExist(savePath()); }
 inline std::string UserDataTest::rawSave() const { return saveExists() ? readFile(savePath()) : std::string(); }
 

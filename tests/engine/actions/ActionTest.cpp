@@ -268,4 +268,27 @@ TEST_F(ActionTest, OneActionRunsOnOneNodeAndClonesRunOnTheirOwn) {
     move->release();
 }
 
+// As a create() whose init started an action and then failed: the node is deleted while the
+// manager holds it, inside another action's callback, where releases wait for the frame's end.
+TEST_F(ActionTest, ANodeDeletedWhileItsActionsRunIsDroppedNotReleasedAgain) {
+    int made = 0;
+    node->runAction(eng::CallFunc::create([&] {
+        eng::Node* failed = eng::createWith<eng::Node>([](eng::Node& n) {
+            n.runAction(eng::ScaleTo::create(4.0f, 1.0f));
+            return false;
+        });
+        EXPECT_EQ(failed, nullptr);
+        ++made;
+        auto* next = eng::Node::create();
+        scene->addChild(next);
+        next->runAction(eng::MoveBy::create(0.5f, Vec2(30, 0)));
+    }));
+    step(2);
+    EXPECT_EQ(made, 1);
+    step(30);
+    ASSERT_EQ(scene->getChildrenCount(), 2u);
+    EXPECT_EQ(scene->getChildren().back()->getPositionX(), 30);
+    EXPECT_EQ(eng::Director::getInstance()->getActionManager()->getNumberOfRunningActions(), 0u);
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 // a file, and every change of where to look, makes the next lookup see the disk as it is.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <functional>
 #include <string>
 
@@ -16,6 +18,32 @@ class FileLookupTest : public testing_support::Harness {
 protected:
     eng::FileUtils* files() const { return eng::FileUtils::getInstance(); }
 };
+
+// Folders given relative to the working directory are kept absolute: a full path made from
+// them is read as it is, never looked up again under the roots.
+TEST_F(FileLookupTest, RelativeRootsAndWritableFolderAreStoredAbsolute) {
+    struct BackHome {  // the working directory again, whatever fails
+        char cwd[4096];
+        ~BackHome() { EXPECT_EQ(::chdir(cwd), 0); }
+    } home{};
+    ASSERT_NE(::getcwd(home.cwd, sizeof home.cwd), nullptr);
+    ASSERT_EQ(::chdir(writableDir().c_str()), 0);
+    writeWritable("assets/csv/table.txt", "asset");
+    writeWritable("over/res/top.txt", "top");
+    files()->createDirectory(writableDir() + "player");
+    files()->setDefaultResourceRootPath("./assets");
+    files()->addResourceRootPath("over");
+    files()->setWritablePath("player");
+    EXPECT_EQ(files()->getWritablePath(), writableDir() + "player/");
+    EXPECT_EQ(files()->getDefaultResourceRootPath(), writableDir() + "assets/");
+    EXPECT_EQ(files()->fullPathForFilename("table.txt"), writableDir() + "assets/csv/table.txt");
+    EXPECT_EQ(files()->getStringFromFile(files()->fullPathForFilename("top.txt")), "top");
+    const std::string save = files()->getWritablePath() + "save.dt";
+    ASSERT_TRUE(files()->writeStringToFile("gold 500", save));
+    EXPECT_EQ(files()->getStringFromFile(save), "gold 500");
+    ASSERT_EQ(::chdir("/"), 0);
+    EXPECT_EQ(files()->getStringFromFile(save), "gold 500") << "still found from another working directory";
+}
 
 TEST_F(FileLookupTest, AFileWrittenAfterALookupIsFoundAtItsNewPlace) {
     // "csv" is searched before "res": a copy written under it wins from then on.

@@ -73,12 +73,17 @@ TEST_F(PlatformTest, UserDefaultKeepsTypedValuesAcrossReload) {
 }
 
 TEST_F(PlatformTest, UnreadableSettingsFileIsKeptAsideAndDefaultsUsed) {
-    writeWritable(eng::UserDefault::kFileName, "{ not json");
-    eng::LogCapture log;
-    auto* settings = eng::UserDefault::getInstance();
-    EXPECT_EQ(settings->getIntegerForKey("IN_GAME_NUMS", 0), 0);
-    EXPECT_TRUE(log.contains("unreadable"));
-    EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist(writableDir() + "UserDefault.json.bad"));
+    // Each unreadable file under its own name: the second does not replace the first.
+    for (const char* text : {"{ not json", "[1, 2"}) {
+        eng::UserDefault::destroyInstance();
+        writeWritable(eng::UserDefault::kFileName, text);
+        eng::LogCapture log;
+        auto* settings = eng::UserDefault::getInstance();
+        EXPECT_EQ(settings->getIntegerForKey("IN_GAME_NUMS", 0), 0);
+        EXPECT_TRUE(log.contains("unreadable"));
+    }
+    EXPECT_EQ(readFile(writableDir() + "UserDefault.json.bad-1"), "{ not json");
+    EXPECT_EQ(readFile(writableDir() + "UserDefault.json.bad-2"), "[1, 2");
 }
 
 }  // namespace
