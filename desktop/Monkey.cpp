@@ -97,14 +97,21 @@ std::string topNodes(eng::Scene* scene) {
     return text.empty() ? "no nodes" : text;
 }
 
-// What the screen is made of: its layers, their visibility and their children's count.
+// What the screen is made of, all the way down: each node's class, whether it shows and how
+// many children it has (not where it stands: idle animations do not count as a change).
+void hashTree(const eng::Node* node, size_t& hash) {
+    auto mix = [&](size_t value) { hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2); };
+    mix(typeid(*node).hash_code());
+    mix(node->isVisible() ? 1 : 2);
+    mix(node->getChildrenCount());
+    if (!node->isVisible()) return;
+    for (const eng::Node* child : node->getChildren()) hashTree(child, hash);
+}
+
 std::string signatureOf(eng::Scene* scene, const std::string& sceneName) {
-    std::string text = sceneName;
-    if (!scene) return text;
-    for (eng::Node* child : scene->getChildren()) {
-        text += "|" + className(child) + (child->isVisible() ? "+" : "-") + std::to_string(child->getChildrenCount());
-    }
-    return text;
+    size_t hash = 0;
+    if (scene) hashTree(scene, hash);
+    return sceneName + "|" + std::to_string(hash);
 }
 
 template <typename T>
@@ -400,10 +407,8 @@ void Monkey::checkScreens(long frame, eng::Scene* scene) {
 }
 
 void Monkey::checkStuck(long frame, eng::Scene* scene, const std::string& sceneName, bool backgrounded) {
-    auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
     std::string signature = signatureOf(scene, sceneName);
-    const bool takesTouches = dispatcher->isEnabled() && dispatcher->isInputEnabled() && !touchTargets(scene).empty();
-    if (backgrounded || takesTouches || signature != signature_) {
+    if (backgrounded || signature != signature_) {
         aliveFrame_ = frame;
         signature_ = std::move(signature);
         stuckReported_ = false;
@@ -411,8 +416,13 @@ void Monkey::checkStuck(long frame, eng::Scene* scene, const std::string& sceneN
     }
     if (frame - aliveFrame_ < kStuckFrames || stuckReported_) return;
     stuckReported_ = true;
-    violation(frame, "stuck for 30 s: nothing takes touches and no Back press changed the screen (scene " +
-                         sceneName + "; top nodes: " + topNodes(scene) + ")");
+    auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+    const size_t targets = touchTargets(scene).size();
+    std::string why = !dispatcher->isEnabled() || !dispatcher->isInputEnabled() ? "input is switched off"
+                      : targets == 0 ? "nothing takes touches"
+                                     : std::to_string(targets) + " nodes have touch listeners but no tap changed anything";
+    violation(frame, "stuck for 30 s: " + why + " and no Back press changed the screen (scene " + sceneName +
+                         "; top nodes: " + topNodes(scene) + ")");
 }
 
 void Monkey::report(std::ostream& out) const {
