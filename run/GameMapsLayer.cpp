@@ -511,8 +511,13 @@ void GameMapsLayer::noteCallBack(eng::Ref* object) {
     if (note->getTag() == GameMusicNote::kFirstNoteTag && levelId != kTutorialLevel) {
         if (!settings()->getBoolForKey(setting_keys::kFinishSosTutorial, false)) {
             runAction(eng::Sequence::create(eng::DelayTime::create(0.1f), eng::CallFunc::create([this] {
-                                                // A dying or finished run must not be paused by the tip.
-                                                if (isDead || isComplete || tally().completeCount == 1) return;
+                                                // A dying or finished run must not be paused by the tip,
+                                                // nor a run whose help already runs: its button is hidden
+                                                // and the closing tip comes at the help's end.
+                                                if (isDead || isComplete || tally().completeCount == 1 ||
+                                                    UserData::getInstance()->isSos) {
+                                                    return;
+                                                }
                                                 showSOSTutorial(false);
                                             })));
         }
