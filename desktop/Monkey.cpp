@@ -83,17 +83,21 @@ std::map<std::string, long> amountsOf(const Json::Value& document) {
     return amounts;
 }
 
-// The scene's layers front first, with their names: what a dead end shows.
+// The game's own nodes that show, in drawing order (the engine's own nodes only by name).
+void collectShown(const eng::Node* node, std::vector<std::string>& out) {
+    if (!node->isVisible()) return;
+    const std::string name = className(node);
+    if (name.rfind("eng::", 0) != 0) out.push_back(name + (node->getName().empty() ? "" : " \"" + node->getName() + "\""));
+    for (const eng::Node* child : node->getChildren()) collectShown(child, out);
+}
+
+// What a dead end shows: the last game nodes drawn, the front-most first.
 std::string topNodes(eng::Scene* scene) {
     if (!scene) return "no scene";
+    std::vector<std::string> shown;
+    collectShown(scene, shown);
     std::string text;
-    const auto& children = scene->getChildren();
-    int shown = 0;
-    for (auto it = children.rbegin(); it != children.rend() && shown < 6; ++it, ++shown) {
-        text += (text.empty() ? "" : ", ") + className(*it);
-        if (!(*it)->getName().empty()) text += " \"" + (*it)->getName() + "\"";
-        if (!(*it)->isVisible()) text += " (hidden)";
-    }
+    for (size_t i = shown.size(), n = 0; i > 0 && n < 6; --i, ++n) text += (text.empty() ? "" : ", ") + shown[i - 1];
     return text.empty() ? "no nodes" : text;
 }
 
