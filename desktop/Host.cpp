@@ -748,6 +748,7 @@ std::string startLine(const Options& options) {
     for (auto root = options.assetRoots.rbegin(); root != options.assetRoots.rend(); ++root) {
         line += (root == options.assetRoots.rbegin() ? "" : " then ") + *root;
     }
+    if (options.monkeySeconds >= 0 && !options.writableGiven) return line + ", writable: the monkey's own (below)";
     return line + ", writable " + options.writableDir;
 }
 
