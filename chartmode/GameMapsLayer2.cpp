@@ -141,6 +141,12 @@ void GameMapsLayer2::setNotes(const std::vector<BeanNote*>& beanNotes, const std
     retainAll(handOverNotes);
     spawnerTempos = beatData;
     handOverTempos = beatData;
+    // Graded against the judgements this chart's spawner will make, not level 0's notes (the
+    // level files give only the scenery): the HUD, the pause and results screens and a restart
+    // take it from here.
+    if (MpsMangeUi* counter = MpsMangeUi::create(spawnerNotes, spawnerTempos, levelId)) {
+        level().noteTotal = counter->judgementCount();
+    }
 }
 
 void GameMapsLayer2::startGame(float delay) {
@@ -166,13 +172,20 @@ void GameMapsLayer2::beginRun() {
     spawner->start();
 }
 
+namespace {
+int drawStyle() { return static_cast<int>(eng::Random::nextU32() % 3) + 1; }
+}  // namespace
+
+void GameMapsLayer2::randMapObjColor() {
+    int effect = drawStyle();
+    while (effect == effectStyle) effect = drawStyle();
+    effectStyle = effect;
+}
+
 void GameMapsLayer2::drawStyles() {
-    auto draw = [] { return static_cast<int>(eng::Random::nextU32() % 3) + 1; };
     for (;;) {
-        int effect = draw();
-        while (effect == effectStyle) effect = draw();
-        effectStyle = effect;
-        const int action = draw();
+        randMapObjColor();
+        const int action = drawStyle();
         if (action != actionStyle) {
             actionStyle = action;
             return;

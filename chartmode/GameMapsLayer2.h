@@ -55,6 +55,7 @@ public:
 
     // ---- Set-up and the start
     // Both lists twice: the spawner's pair and the pair handed to the pause and results screens.
+    // The note total becomes the judgements the spawner will make of them.
     void setNotes(const std::vector<BeanNote*>& beanNotes, const std::vector<BeatData>& beatData);
     void startGame(float delay);
     void messageListening();
@@ -90,6 +91,12 @@ public:
     void mapObjMoveActionIn(MapObj* piece, bool fromLow);
     void mapObjMoveActionOut(MapObj* piece, bool);
     void randMapObjAction(float);
+    // Not called, as in the song level: the red "barrier_%d_2.png" or "ground_%d_2.png" child at
+    // the piece's centre; a new effect style (1 to 3, another than the current one); nothing.
+    void addBarrierBackground(int imageID, MapObj* piece);
+    void addGroundBackground(int imageID, MapObj* piece);
+    void randMapObjColor();
+    void playFloorEffect(MapObj*) {}
 
     // ---- Motion and collisions
     void moveLayerArticle(float dt);
@@ -97,6 +104,10 @@ public:
     void updateRolePos(float);
     float getGroundTopY();
     void roleJumpData(eng::Node* noteSprite);
+    // Not called: nothing; and the jump search on its arguments (the apex H + distance when not
+    // rising), keeping the gravity found and giving the start speed.
+    void roleBigJump() {}
+    float getStartSpeed(float distance, float frames, bool rising);
     void logonCollisionCheck();
     void setRolePoint(eng::Vec2 point) override;
     void setRoleVisible(bool visible) override;

@@ -28,6 +28,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
+#include "run/GameLoadingScene.h"
 #include "run/GameRole.h"
 #include "run/MapObj.h"
 #include "run/RunEffects.h"
@@ -189,7 +190,9 @@ GameOverUI* GameMapsLayer2::loadGameOverLayer(bool offerAllowed) {
     sound->stopAll();
     GameOverUI* over = makeResults();
     if (!over) {
-        eng::log("chart layer: the results screen cannot be made; the run has ended without it");
+        // Nothing would be left to press: the run must not stay frozen.
+        eng::log("chart layer: the results screen cannot be made; back to the menu");
+        leaveRunToMenu();
         return nullptr;
     }
     over->setNoteEndBeat(level().noteEndBeat);

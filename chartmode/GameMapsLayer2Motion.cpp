@@ -16,6 +16,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "run/GameRole.h"
+#include "run/JumpSolver.h"
 #include "run/MapObj.h"
 #include "run/OBB2d.h"
 
@@ -278,6 +279,13 @@ void GameMapsLayer2::roleJumpData(eng::Node* noteSprite) {
     const float capped = std::min(gPrime, kMaxGravity);
     gravity = -capped;
     vy = std::sqrt(2 * capped * apex);
+}
+
+float GameMapsLayer2::getStartSpeed(float distance, float frames, bool rising) {
+    // The song layer's search: the same rule as the one roleJumpData runs.
+    const ApexJump jump = startJump(distance, frames, rising, "chart layer");
+    gravity = jump.gravity;
+    return jump.speed;
 }
 
 // ---- Deadly contacts

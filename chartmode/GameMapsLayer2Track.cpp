@@ -12,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/ui/Scale9Sprite.h"
 #include "run/MapObj.h"
+#include "run/RunEffects.h"
 #include "run/obstacleVertexMgr.h"
 
 namespace {
@@ -170,6 +171,14 @@ void GameMapsLayer2::addBarrierColor(MapObj* piece, int imageID) {
     piece->setCascadeColorEnabled(false);
     dressWithGlow(piece, eng::Sprite::createWithSpriteFrameName(formatString("barrier_%d_1.png", imageID)),
                   GameHelper::getLevelBgColor(levelId));
+}
+
+void GameMapsLayer2::addBarrierBackground(int imageID, MapObj* piece) {
+    runfx::addRedBackground(piece, formatString("barrier_%d_2.png", imageID), "chart layer");
+}
+
+void GameMapsLayer2::addGroundBackground(int imageID, MapObj* piece) {
+    runfx::addRedBackground(piece, formatString("ground_%d_2.png", imageID), "chart layer");
 }
 
 void GameMapsLayer2::setBarrierObb(MapObj* piece) {

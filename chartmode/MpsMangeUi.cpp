@@ -178,6 +178,32 @@ void MpsMangeUi::removeLane(int lane) {
     pendingNotes.erase(std::remove_if(pendingNotes.begin(), pendingNotes.end(), inLane), pendingNotes.end());
 }
 
+// ---- The judgements to come
+
+float MpsMangeUi::tempoAtBeat(int beat) const {
+    // start() takes the first segment; each later one comes when the beat counter reaches its
+    // beat, before the notes of that beat are spawned (the notes of beat 0 come first).
+    float bpm = tempoList.front().bpm;
+    for (size_t i = 1; i < tempoList.size() && beat >= 1; ++i) {
+        if (tempoList[i].beat <= beat) bpm = tempoList[i].bpm;
+    }
+    return bpm;
+}
+
+uint64_t MpsMangeUi::judgementCount() const {
+    if (tempoList.empty() || pendingNotes.empty()) return 0;  // start() spawns nothing
+    // Shaping gives every note its spawn point at W + 200; the travel to the hit line is fixed.
+    const float speed = std::fabs(viewSize.width + kOffScreen - hitLineX) / kTravelTime;
+    const size_t first = pendingNotes.front()->getPassageway() >= 1 ? 1 : 0;
+    uint64_t count = 0;
+    for (size_t i = first; i < pendingNotes.size(); ++i) {
+        const BeanNote* note = pendingNotes[i];
+        count += isHold(note) ? static_cast<uint64_t>(holdPieces(note, tempoAtBeat(note->beatInt), speed, false).count)
+                              : 1;
+    }
+    return count;
+}
+
 // ---- Shapes
 
 void MpsMangeUi::perInitNoteMap() {

@@ -44,6 +44,10 @@ public:
     eng::Vec2 getBeginPos(int);
     eng::Vec2 getEndPos(int);
 
+    // The judgements this spawner will make: a tap each, and a hold's pieces, for the notes
+    // left after the fold and the sweeps, without the first one that start() drops.
+    uint64_t judgementCount() const;
+
     // ---- The run
     void start();
     // Takes the next tempo segment, restarts the spawn timer at its interval; its offset in ms.
@@ -93,6 +97,10 @@ public:
     static constexpr const char* kSpawnTimerKey = "generateNote";
     static constexpr float kTravelTime = 1.6f;  // spawn point to hit line
     static constexpr float kPieceSpacing = 40;  // hold pieces at most this far apart, px
+    static constexpr float kMaxHoldBeats = 256;  // a longer hold is cut there
+    // A bound that only a hold slower than about 58 bpm at its full 256 beats reaches: its
+    // pieces then stand further apart than 40 px.
+    static constexpr int kMaxHoldPieces = 4096;
 
 protected:
     friend class eng::Creator;
@@ -108,6 +116,16 @@ private:
     // Shaping of one lane's notes (the groups of even spacing).
     void shapeLane(int lane);
     void setShape(BeanNote* note, int shape, float height);
+
+    // A hold's length in seconds at `bpm` (cut at 256 beats, with a log line when `logCut`)
+    // and its pieces at `speed` px/s: at least 1, at most kMaxHoldPieces.
+    struct HoldPieces {
+        float seconds = 0;
+        int count = 1;
+    };
+    static HoldPieces holdPieces(const BeanNote* note, float bpm, float speed, bool logCut);
+    // The tempo the spawner will be at when it spawns a note of whole beat `beat`.
+    float tempoAtBeat(int beat) const;
 
     void notify(eng::Node* sprite, BeanNote* note);
     void post(const char* event, void* data = nullptr);

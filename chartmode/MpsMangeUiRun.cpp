@@ -188,10 +188,10 @@ int MpsMangeUi::addNote(BeanNote* note, eng::Vec2 start, eng::Vec2 end) {
         return note->getPassageway();
     }
 
-    const float d = spb * ((note->endBeatInt + note->endBeatNum / note->endBeatDen) -
-                           (note->beatInt + note->beatNum / note->beatDen));
-    const int n = std::max(1, static_cast<int>(std::ceil(d * speed / kPieceSpacing)));
-    const float interval = d / n;
+    const HoldPieces hold = holdPieces(note, curBpm, speed, true);
+    const float d = hold.seconds;
+    const int n = hold.count;
+    const float interval = d / static_cast<float>(n);
     for (int i = 0; i < n; ++i) {
         BeanNote* piece = BeanNote::create(note->getID(), note->getBeat(), note->getCategory(), note->getWay(), 0,
                                            note->tickExact, note->endTickExact);
@@ -224,6 +224,27 @@ int MpsMangeUi::addNote(BeanNote* note, eng::Vec2 start, eng::Vec2 end) {
         addLiveSprite(sprite, piece, i == 0 ? 2 : 1, start);
     }
     return note->getPassageway();
+}
+
+MpsMangeUi::HoldPieces MpsMangeUi::holdPieces(const BeanNote* note, float bpm, float speed, bool logCut) {
+    float beats = (static_cast<float>(note->endBeatInt) + note->endBeatNum / note->endBeatDen) -
+                  (static_cast<float>(note->beatInt) + note->beatNum / note->beatDen);
+    if (beats > kMaxHoldBeats) {
+        if (logCut) {
+            eng::log("note spawner: hold %d lasts %g beats; cut at 256 beats", note->getID(), static_cast<double>(beats));
+        }
+        beats = kMaxHoldBeats;
+    }
+    HoldPieces hold;
+    hold.seconds = 60 / bpm * beats;
+    // In double, bounded before it becomes an int: a count past the int range cannot be cast.
+    const double pieces = std::ceil(static_cast<double>(hold.seconds) * speed / kPieceSpacing);
+    if (pieces >= kMaxHoldPieces) {
+        hold.count = kMaxHoldPieces;
+    } else if (pieces > 1) {
+        hold.count = static_cast<int>(pieces);
+    }
+    return hold;
 }
 
 void MpsMangeUi::addLiveSprite(eng::Sprite* sprite, BeanNote* note, int z, eng::Vec2 position) {

@@ -66,6 +66,10 @@ std::vector<std::string> listAssetFolder(const std::string& path) {
     return entries;
 }
 
+void leaveRunToMenu() {
+    eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(1.0f, GameLoadingScene::createScene(false, true)));
+}
+
 // ---- Creation
 
 eng::Scene* GameLoadingScene::createScene(bool fromWritablePath, bool toMenu) {
@@ -145,6 +149,10 @@ void GameLoadingScene::loadLoadingUI() {
 }
 
 void GameLoadingScene::startLoading() {
+    // Creation starts it; a later call (the performance notice's button) must not load the
+    // level again and switch scenes twice.
+    if (loadingStarted) return;
+    loadingStarted = true;
     runAction(eng::Sequence::create(eng::DelayTime::create(kLoadingDelay),
                                     eng::CallFunc::create([this] { loadingStep(); })));
 }

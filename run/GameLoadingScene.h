@@ -41,6 +41,7 @@ public:
 
     // ---- The steps, in the order they run
     void loadLoadingUI();
+    // The loading step 2 s later, once per scene.
     void startLoading();
     void loadImage();
     void initMusic();
@@ -56,7 +57,8 @@ public:
     bool loadNewMusicMap();
     void loadAnimation();
     void sceneSkip();
-    // The performance notice; its button starts the loading. No screen opens it.
+    // The performance notice; its button starts the loading unless it has started (it has,
+    // from creation). No screen opens it.
     void showAndroidTips();
     void loadMusicNoteAndMap(const Json::Value&, const Json::Value&) {}
 
@@ -95,11 +97,16 @@ private:
     int levelId = 0;
     bool fromWritablePath = false;
     bool toMenu = false;
+    bool loadingStarted = false;  // startLoading runs its step once per scene
     int lastBeat = 0;
     std::string chartPath;
     const MusicClassifyMgr::MusicClassifyMgrInfo* songInfo = nullptr;  // non-owning: the catalogue's
     eng::Label* authorLabel = nullptr;  // non-owning: a child of this layer, or none
 };
+
+// A run that cannot go on (its results screen cannot be made): the way home through the
+// loading scene, after a 1 s fade, as the results screen's home takes it.
+void leaveRunToMenu();
 
 // The first non-empty part of `path` split at "/", or "".
 std::string getFolderName(const std::string& path);

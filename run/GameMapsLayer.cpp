@@ -512,10 +512,10 @@ void GameMapsLayer::noteCallBack(eng::Ref* object) {
         if (!settings()->getBoolForKey(setting_keys::kFinishSosTutorial, false)) {
             runAction(eng::Sequence::create(eng::DelayTime::create(0.1f), eng::CallFunc::create([this] {
                                                 // A dying or finished run must not be paused by the tip,
-                                                // nor a run whose help already runs: its button is hidden
-                                                // and the closing tip comes at the help's end.
+                                                // nor a help that a press already started (its timer
+                                                // would freeze), nor a tip already shown.
                                                 if (isDead || isComplete || tally().completeCount == 1 ||
-                                                    UserData::getInstance()->isSos) {
+                                                    UserData::getInstance()->getIsSos() || isSosTutorial) {
                                                     return;
                                                 }
                                                 showSOSTutorial(false);
@@ -592,8 +592,15 @@ void GameMapsLayer::gamePause() {
     for (eng::Node* node : {progressRoot, static_cast<eng::Node*>(pauseButton), static_cast<eng::Node*>(sosButton)}) {
         node->runAction(eng::FadeOut::create(0.5f));
     }
-    StopUI* stop = StopUI::create(level().mapBuckets, level().noteBuckets);
-    if (!stop) return;
+    StopUI* stop = makePause();
+    if (!stop) {
+        // Nothing could take the player back: the run goes on rather than stay frozen.
+        eng::log("GameMapsLayer: the pause screen cannot be made; the run goes on");
+        gaemContinue();
+        doResume();
+        SoundMgr::getInstance()->resumeAll();
+        return;
+    }
     stop->setNoteEndBeat(level().noteEndBeat);
     stop->level().noteTotal = level().noteTotal;
     stop->tally().progressPercent = tally().progressPercent;
@@ -606,6 +613,8 @@ void GameMapsLayer::gamePause() {
     if (!scene) scene = getScene();
     if (scene) scene->addChild(stop);
 }
+
+StopUI* GameMapsLayer::makePause() { return StopUI::create(level().mapBuckets, level().noteBuckets); }
 
 void GameMapsLayer::gaemContinue() {
     isPause = false;

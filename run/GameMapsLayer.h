@@ -28,6 +28,7 @@ class GameResurrection;
 class GameRole;
 class MapObj;
 class NoteObj;
+class StopUI;
 namespace eng {
 class EventListenerCustom;
 class MotionStreak;
@@ -247,9 +248,11 @@ protected:
     friend class eng::Creator;
     GameMapsLayer() = default;
 
-    // The revive offer and the results screen the run's end makes; null when one cannot be made.
+    // The revive offer and the results screen the run's end makes, and the pause screen; null
+    // when one cannot be made.
     virtual GameResurrection* makeOffer(int offer);
     virtual GameOverUI* makeResults();
+    virtual StopUI* makePause();
 
 private:
     // The picture, or an empty sprite and a log line when it is missing.

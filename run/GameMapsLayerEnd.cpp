@@ -108,7 +108,9 @@ GameOverUI* GameMapsLayer::loadGameOverLayer(bool died) {
     sound->stopAll();
     GameOverUI* over = makeResults();
     if (!over) {
-        eng::log("GameMapsLayer: the results screen cannot be made; the run has ended without it");
+        // Nothing would be left to press: the run must not stay frozen.
+        eng::log("GameMapsLayer: the results screen cannot be made; back to the menu");
+        leaveRunToMenu();
         return nullptr;
     }
     over->setNoteEndBeat(level().noteEndBeat);

@@ -188,13 +188,7 @@ void GameMapsLayer::roleJumpData(NoteObj* next) {
 }
 
 float GameMapsLayer::getStartSpeed(float dy, float frames, bool upward) {
-    const ApexJump jump = searchApex(std::fabs(dy), frames, upward, dy);
-    if (!jump.finite) {
-        eng::log("GameMapsLayer: no jump solves %g px in %g frames; the standard jump instead",
-                 static_cast<double>(dy), static_cast<double>(frames));
-        gravity = kStandardGravity;
-        return kStandardJumpSpeed;
-    }
+    const ApexJump jump = startJump(dy, frames, upward, "GameMapsLayer");
     gravity = jump.gravity;
     return jump.speed;
 }

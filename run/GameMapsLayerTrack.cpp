@@ -15,6 +15,7 @@
 #include "run/GameMusicNote.h"
 #include "run/GameRole.h"
 #include "run/MapObj.h"
+#include "run/RunEffects.h"
 
 namespace {
 
@@ -185,19 +186,11 @@ void GameMapsLayer::addBarrierColor(MapObj* piece, int imageId) {
 }
 
 void GameMapsLayer::addBarrierBackground(int imageId, MapObj* piece) {
-    if (eng::Sprite* back = glowSprite(formatString("barrier_%d_2.png", imageId))) {
-        back->setPosition(piece->getContentSize().width / 2, piece->getContentSize().height / 2);
-        back->setColor(eng::Color3B(255, 0, 0));
-        piece->addChild(back);
-    }
+    runfx::addRedBackground(piece, formatString("barrier_%d_2.png", imageId), "GameMapsLayer");
 }
 
 void GameMapsLayer::addGroundBackground(int imageId, MapObj* piece) {
-    if (eng::Sprite* back = glowSprite(formatString("ground_%d_2.png", imageId))) {
-        back->setPosition(piece->getContentSize().width / 2, piece->getContentSize().height / 2);
-        back->setColor(eng::Color3B(255, 0, 0));
-        piece->addChild(back);
-    }
+    runfx::addRedBackground(piece, formatString("ground_%d_2.png", imageId), "GameMapsLayer");
 }
 
 void GameMapsLayer::addOrnamentEffect(int imageId, MapObj* piece) {

@@ -3,6 +3,7 @@
 #include "run/GameMusicNote.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/data/FormatString.h"
 #include "core/media/SoundMgr.h"
@@ -25,6 +26,9 @@ constexpr float kDefaultSpeedDivisor = 96;     // w / 96 before a tempo is known
 constexpr int kUntimedLevel = 14;              // keeps the default speed in bucket 0
 constexpr int kTutorialLevel = 0;
 constexpr int kMidTag = 125;
+
+// A tempo at or below 0 would run the track backwards, one not finite off for ever.
+bool usableTempo(float bpm) { return bpm > 0 && std::isfinite(bpm); }
 
 float speedForTempo(float width, float bpm) {
     // One visible width per four beats at 60 frames per second.
@@ -101,6 +105,10 @@ void GameMusicNote::callBack(NoteObj* note) {
 }
 
 void GameMusicNote::changeTempo(float bpm, bool announce) {
+    if (!usableTempo(bpm)) {
+        eng::log("note track: level %d: tempo %g ignored; the tempo in force stays", levelId, static_cast<double>(bpm));
+        return;
+    }
     speed = frameStep = speedForTempo(visibleSize.width, bpm);
     if (!announce) return;
     curBpm = bpm;
@@ -128,7 +136,7 @@ void GameMusicNote::loadMusciNote(const std::vector<NOTE_INFO>& bucketNotes, int
         // record without a tempo, would leave no tempo or a speed of 0: keep the default.
         if (bucketNotes.empty()) {
             eng::log("note track: level %d starts with an empty bucket; keeping the default tempo", levelId);
-        } else if (bucketNotes.front().bpm <= 0) {
+        } else if (!usableTempo(bucketNotes.front().bpm)) {
             eng::log("note track: level %d's first note has tempo %g; keeping the default tempo", levelId,
                      static_cast<double>(bucketNotes.front().bpm));
         } else {
@@ -456,13 +464,21 @@ void GameMusicNote::moveLongPieces() {
         piece->setPositionX(x0 - frameStep);
         if (x0 < 0) gone.push_back(piece);
     }
+    // A hold's end posts "longOver", whose handlers may clear the track: each piece is held.
+    for (NoteObj* piece : gone) piece->retain();
     for (NoteObj* piece : gone) {
-        // The end of a long note that was never held has gone: nothing can end a hold of it,
-        // so a later revive must not start one.
-        if (piece->getTag() == kLongEndTag && piece->getIsMayTouch() && longNoteOf(piece) == pendingLongNote) {
+        const bool end = piece->getTag() == kLongEndTag && piece->getIsMayTouch();
+        if (end && isLongTouch && !isLongOver && longNoteOf(piece) == heldLongNote) {
+            // The held note's end left the screen before the hold reached it (a long frame):
+            // the hold ends here, or its "longOver" never comes.
+            endHoldAt(piece);
+        } else if (end && longNoteOf(piece) == pendingLongNote) {
+            // The end of a long note that was never held has gone: nothing can end a hold of
+            // it, so a later revive must not start one.
             isLongPending = false;
         }
         dropLongPiece(piece);
+        piece->release();
     }
 }
 
@@ -547,6 +563,8 @@ void GameMusicNote::fireByItself(NoteObj* note) {
     note->setIsMayTouch(false);
     if (note->getBpm() != 0) changeTempo(note->getBpm(), true);
     playEffectName(note, 0);
+    // A sprint ends at its end note, hit or not: one that fires by itself ends it as a hit does.
+    if (note->getCategory() == 5 && note->getTag() != kFirstNoteTag) scheduleSprintEnd(note);
     if (note->getIsNeedTouch() != 0) {
         callBack(note);
     } else if (firedTarget && firedCallback) {

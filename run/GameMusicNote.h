@@ -128,10 +128,15 @@ private:
     void changeTempo(float bpm, bool announce);
     void playEffectName(const NoteObj* note, size_t index);
     void endSprint();
+    // A sprint end's note, hit or fired by itself: the sprint ends once the point a beat and
+    // 10 px past it reaches the hit line (at once on a track that does not move).
+    void scheduleSprintEnd(const NoteObj* note);
     void callBack(NoteObj* note);
     void post(const char* event, void* payload = nullptr);
     // Holds (GameMusicNoteJudging.cpp)
     void longNoteStep();
+    // The held note's end reached (or carried off the screen): the hold ends with "longOver".
+    void endHoldAt(NoteObj* end);
     void addHitEffect(NoteObj* note);
     void addLightPillar(NoteObj* note);
     int longNoteOf(const NoteObj* note) const;

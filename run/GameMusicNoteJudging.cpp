@@ -83,18 +83,9 @@ void GameMusicNote::touchNoteMsg(NoteObj* note, const std::string& judgement, No
         isLongOver = false;
         isLongTouch = true;
         break;
-    case 5: {
-        // The time the track needs to bring the point a beat and 10 px past the note to the
-        // hit line; at once when the track does not move.
-        const float distance = std::fabs(getHitLineX() - (note->getPositionX() + beatWidth + 10));
-        const float delay = frameStep > 0 ? distance / (frameStep * 60) : 0;
-        if (delay > 0) {
-            scheduleOnce([this](float) { endSprint(); }, delay, formatString("sprintOver%d", ++nextTimerId));
-        } else {
-            endSprint();
-        }
+    case 5:
+        scheduleSprintEnd(note);
         break;
-    }
     case 4:
         if (isComBoOver) post(kEventRoleDoubleHit);
         isSprinting = true;
@@ -193,10 +184,29 @@ void GameMusicNote::addDiffuseEffect(NoteObj* note, bool isPiece) {
     flash->runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, 0.1f), eng::RemoveSelf::create()));
 }
 
+void GameMusicNote::scheduleSprintEnd(const NoteObj* note) {
+    // The time the track needs to bring the point a beat and 10 px past the note to the hit line.
+    const float distance = std::fabs(getHitLineX() - (note->getPositionX() + beatWidth + 10));
+    const float delay = frameStep > 0 ? distance / (frameStep * 60) : 0;
+    if (delay > 0) {
+        scheduleOnce([this](float) { endSprint(); }, delay, formatString("sprintOver%d", ++nextTimerId));
+    } else {
+        endSprint();
+    }
+}
+
 void GameMusicNote::noteTouchEnd() {
     if (isLongOver || !isLongTouch) return;
     isLongPending = true;
     pendingLongNote = heldLongNote;
+    post(kEventLongOver);
+}
+
+void GameMusicNote::endHoldAt(NoteObj* end) {
+    end->setIsMayTouch(false);
+    isLongOver = true;
+    isLongTouch = false;
+    isLongPending = false;
     post(kEventLongOver);
 }
 
@@ -212,11 +222,7 @@ void GameMusicNote::longNoteStep() {
             post(kEventFlyEffect, piece);
             dropLongPiece(piece);
         } else {
-            piece->setIsMayTouch(false);
-            isLongOver = true;
-            isLongTouch = false;
-            isLongPending = false;
-            post(kEventLongOver);
+            endHoldAt(piece);
             addDiffuseEffect(piece, true);
         }
         piece->release();

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/base/Log.h"
+
 namespace {
 // A bad figure never hangs the search: it ends long before this in any case that is a number.
 constexpr int kMaxSteps = 100000;
@@ -43,5 +45,15 @@ ApexJump searchApex(float g, float frames, bool targetBelow, float lowRise) {
     jump.gravity = required > kGravityCap ? -kGravityCap : -required;
     jump.speed = std::sqrt(rise * 2 * std::fabs(jump.gravity));
     jump.finite = std::isfinite(jump.gravity) && std::isfinite(jump.speed);
+    return jump;
+}
+
+ApexJump startJump(float distance, float frames, bool rising, const char* who) {
+    ApexJump jump = searchApex(std::fabs(distance), frames, rising, distance);
+    if (!jump.finite) {
+        eng::log("%s: no jump solves %g px in %g frames; the standard jump instead", who,
+                 static_cast<double>(distance), static_cast<double>(frames));
+        jump = ApexJump{};
+    }
     return jump;
 }

@@ -1,7 +1,7 @@
 // The jump solver's apex search: the gravity and start speed of a jump that rises to an apex
 // above the higher of its start and target and comes down on the target after a given number
-// of frames. Pure; pixels and frames (1/60 s). The play layer's jump toward the next note
-// (GameMapsLayer::roleJumpData) and GameMapsLayer::getStartSpeed both use it.
+// of frames. searchApex is pure; pixels and frames (1/60 s). The song-level play layer's jump
+// toward the next note (GameMapsLayer::roleJumpData) and both play layers' getStartSpeed use it.
 #pragma once
 
 // The standard jump: speed 21, gravity -1.2, rising 183.75 px in 17.5 frames.
@@ -20,3 +20,7 @@ struct ApexJump {
 // a step of 0.5 that halves at each change of direction, and stops once it has gone both ways,
 // above h = 100, or (target not below) under h = 5.
 ApexJump searchApex(float g, float frames, bool targetBelow, float lowRise);
+
+// getStartSpeed of either play layer: the search on |distance| (the apex h + distance when not
+// `rising`); figures that are no numbers give the standard jump, with a log line naming `who`.
+ApexJump startJump(float distance, float frames, bool rising, const char* who);

@@ -144,6 +144,14 @@ void dropNoteImages(std::vector<eng::MotionStreak*>& streaks, std::vector<eng::S
 
 // ---- Small effects
 
+void addRedBackground(eng::Node* piece, const std::string& frameName, const char* who) {
+    eng::Sprite* back = effectFrame(frameName, who);
+    if (!back) return;
+    back->setPosition(piece->getContentSize().width / 2, piece->getContentSize().height / 2);
+    back->setColor(eng::Color3B(255, 0, 0));
+    piece->addChild(back);
+}
+
 void tapBurst(eng::Node* parent, eng::Vec2 at) {
     eng::ParticleSystemQuad* burst = eng::ParticleSystemQuad::create("gaming/particle/tap.plist");
     if (!burst) return;

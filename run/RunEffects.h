@@ -59,6 +59,10 @@ void dropNoteImages(std::vector<eng::MotionStreak*>& streaks, std::vector<eng::S
 
 // ---- Small effects
 
+// The frame (the "_2" image of a barrier or ground) as a child at the centre of `piece`, tinted
+// red (255, 0, 0); left out, with a log line, when the frame is missing.
+void addRedBackground(eng::Node* piece, const std::string& frameName, const char* who);
+
 // The tap particle "gaming/particle/tap.plist" at `at`.
 void tapBurst(eng::Node* parent, eng::Vec2 at);
 // The tutorial ripple "image/TouchEffect/click_ripple.png" at `at`, growing to 2 in 0.5 s.

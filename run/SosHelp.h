@@ -50,7 +50,7 @@ struct PressSteps {
     std::function<void()> firstPaid;         // showNotGoldsTpis(false)
 };
 // The touch callback of "btnSos": its press scale, and on a press the use chooseUse names
-// (free uses counted, the price paid) unless `blocked` (dead, completed or paused). A release
+// (free uses counted, the price paid) unless `blocked` (dead, finished or paused). A release
 // leaves the button untouchable until the layer makes it touchable again.
 void onButtonTouch(eng::ui::Widget* button, eng::ui::Widget::TouchEventType type, bool blocked,
                    const PressSteps& steps);
@@ -118,7 +118,9 @@ void pressButton(L& layer, eng::ui::Widget* button, eng::Node* hudRoot, eng::ui:
     steps.start = [&layer] { layer.sosStart(); };
     steps.shortage = [&layer] { layer.sosNotGolds(); };
     steps.firstPaid = [&layer] { layer.showNotGoldsTpis(false); };
-    onButtonTouch(button, type, layer.isDead || layer.isComplete || layer.isPause, steps);
+    // From the finish on (completed, the results on their way) a help would be paid for nothing.
+    const bool finished = layer.isComplete || layer.tally().completeCount == 1;
+    onButtonTouch(button, type, layer.isDead || finished || layer.isPause, steps);
 }
 
 // sosNotGolds: cancel counts down to the run without help, a trade opens the paid-use box.

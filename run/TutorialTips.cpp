@@ -88,9 +88,15 @@ bool openRetryBox(eng::Node* layer, std::function<void()> retry) {
         eng::log("tutorial: no \"res/scene/GameGeneralPop.csb\"; the retry box is left out");
         return false;
     }
-    layer->addChild(box, kOverlayZ, kTipTag);
     eng::Node* panel = GameHelper::findWidget<eng::Node>(box, "root", kScreen);
-    if (!panel) return true;
+    auto* ok = panel ? GameHelper::findWidget<eng::ui::Button>(panel, "b_defineCenter", kScreen) : nullptr;
+    if (!ok) {
+        // A box without its OK could never be closed: the caller goes on without it.
+        eng::log("tutorial: \"res/scene/GameGeneralPop.csb\" has no \"root\" with \"b_defineCenter\"; the retry "
+                 "box is left out");
+        return false;
+    }
+    layer->addChild(box, kOverlayZ, kTipTag);
     for (const char* hidden : {"b_cancel", "b_define", "b_back"}) {
         if (auto* button = GameHelper::findWidget<eng::ui::Button>(panel, hidden, kScreen)) button->setVisible(false);
     }
@@ -100,8 +106,6 @@ bool openRetryBox(eng::Node* layer, std::function<void()> retry) {
     if (auto* title = GameHelper::findWidget<eng::ui::Text>(panel, "t_title", kScreen)) {
         title->setString(TextMgr::VALUE("TID_TUTORIAL_TITLE_6"));
     }
-    auto* ok = GameHelper::findWidget<eng::ui::Button>(panel, "b_defineCenter", kScreen);
-    if (!ok) return true;
     ok->setVisible(true);
     ok->setTitleText(TextMgr::VALUE("TID_MESSAGE_BUY_GOLD_OK_BUTTON"));
     ok->addTouchEventListener([box, retry = std::move(retry)](eng::Ref*, eng::ui::Widget::TouchEventType) {

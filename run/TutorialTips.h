@@ -29,7 +29,8 @@ eng::Node* addTipBackground(eng::Node* layer, const eng::Size& visible, const st
 // then runs `done` and goes.
 void addTipBox(eng::Node* layer, const eng::Size& visible, int number, std::function<void()> done);
 // The retry box tagged 125 on `layer`: only the centred OK; its first touch runs `retry` and the
-// box goes. False, with a log line, when the scene file is missing.
+// box goes. False, with a log line and nothing added, when the scene file is missing or has no
+// "root" holding "b_defineCenter".
 bool openRetryBox(eng::Node* layer, std::function<void()> retry);
 // Stops the timeline tagged 1874 on `layer` and plays "res/scene/bg_animation.csb" from frame 0
 // in a loop in its place.
@@ -57,13 +58,15 @@ void showTipBox(L& layer, const eng::Size& visible) {
     });
 }
 
-// showTutorialTips: the retry box, whose OK starts a new attempt with the background again.
+// showTutorialTips: the retry box, whose OK starts a new attempt with the background again; a
+// box that cannot be made starts it at once (the box said why in the log).
 template <typename L>
 void showRetryBox(L& layer) {
-    openRetryBox(&layer, [&layer] {
+    auto retry = [&layer] {
         layer.newGame();
         restartBackgroundTimeline(&layer);
-    });
+    };
+    if (!openRetryBox(&layer, retry)) retry();
 }
 
 }  // namespace tutorial_tips

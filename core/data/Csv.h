@@ -10,23 +10,65 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
 class Csv;
 
+// Walks a row's fields by index; each field is looked up (made a string of its own) as it is
+// reached, so what is written through it is kept.
+template <typename Values, typename Ref>
+class RowValueIterator {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = std::string;
+    using difference_type = std::ptrdiff_t;
+    using pointer = std::remove_reference_t<Ref>*;
+    using reference = Ref;
+
+    RowValueIterator(Values* values, size_t index) : values_(values), index_(index) {}
+    Ref operator*() const { return (*values_)[index_]; }
+    pointer operator->() const { return &(*values_)[index_]; }
+    RowValueIterator& operator++() {
+        ++index_;
+        return *this;
+    }
+    RowValueIterator operator++(int) {
+        RowValueIterator before = *this;
+        ++index_;
+        return before;
+    }
+    friend bool operator==(const RowValueIterator& a, const RowValueIterator& b) {
+        return a.values_ == b.values_ && a.index_ == b.index_;
+    }
+    friend bool operator!=(const RowValueIterator& a, const RowValueIterator& b) { return !(a == b); }
+
+private:
+    Values* values_;
+    size_t index_;
+};
+
 // A row's fields in text order, held by its table.
 class RowValues {
 public:
+    using iterator = RowValueIterator<RowValues, std::string&>;
+    using const_iterator = RowValueIterator<const RowValues, const std::string&>;
+
     size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
     // The field at `index` (below size()).
     std::string& operator[](size_t index);
     const std::string& operator[](size_t index) const;
     operator std::vector<std::string>() const;
+    iterator begin() { return {this, 0}; }
+    iterator end() { return {this, count_}; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, count_}; }
 
 private:
     friend class Csv;
@@ -39,7 +81,10 @@ private:
 // The column names, as a row sees them: its table's header.
 class RowHeader {
 public:
+    using const_iterator = std::vector<std::string>::const_iterator;
     operator const std::vector<std::string>&() const;
+    const_iterator begin() const { return static_cast<const std::vector<std::string>&>(*this).begin(); }
+    const_iterator end() const { return static_cast<const std::vector<std::string>&>(*this).end(); }
     friend bool operator==(const RowHeader& header, const std::vector<std::string>& names) {
         return static_cast<const std::vector<std::string>&>(header) == names;
     }

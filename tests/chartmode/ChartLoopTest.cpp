@@ -41,7 +41,6 @@ protected:
             eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
         }
         data = UserData::getInstance();
-        data->setIsCrash(false);
         eng::UserDefault::getInstance()->setStringForKey("LOVE_DIS", std::to_string(kSong));
         data->setUserMusicID(0);
     }
@@ -102,12 +101,13 @@ TEST_F(ChartLoopTest, FromTheLovedListToTheResultsARestartAndHome) {
     ASSERT_TRUE(advanceUntil([&] { return chartLayer() != nullptr; }, 10));
     GameMapsLayer2* run = chartLayer();
     EXPECT_FALSE(run->level().mapBuckets.empty());
-    EXPECT_EQ(run->getHandOverNotes().size(), 15u) << "chart 2's notes";
+    EXPECT_EQ(run->getHandOverNotes().size(), 16u) << "chart 2's notes, the throwaway first one with them";
 
     ASSERT_TRUE(advanceUntil([&] { return results() != nullptr; }, 90));
     GameOverUI* first = results();
     const RunTally firstTally = first->tally();
     EXPECT_EQ(firstTally.completeCount, 1);
+    EXPECT_EQ(firstTally.progressPercent, 100);
     EXPECT_GT(firstTally.perfectCount, 0);
     EXPECT_EQ(firstTally.missCount, 0);
     auto* title = dynamic_cast<eng::ui::Text*>(GameHelper::getChild(first, "t_cover"));
@@ -117,6 +117,13 @@ TEST_F(ChartLoopTest, FromTheLovedListToTheResultsARestartAndHome) {
     EXPECT_EQ(data->getSongHighSocore(0), 0);
     step(120);
     EXPECT_EQ(first->getChildByTag(GameOverUI::kTagTipsDialog), nullptr) << "a loved song is not offered";
+    // The first full completion's reward, taken; the coins land before the results take input.
+    ASSERT_TRUE(advanceUntil([&] { return first->getIsGoldDecided(); }, 5));
+    eng::Node* popup = first->getChildByTag(GameOverUI::kTagFinishPopup);
+    ASSERT_NE(popup, nullptr);
+    tapNamed(popup, "b_defineCenter");
+    ASSERT_TRUE(advanceUntil([&] { return first->getIsCanTouch(); }, 6));
+    step(120);
 
     eng::Scene* firstScene = runningScene();
     tapNamed(first, "restartPanel");

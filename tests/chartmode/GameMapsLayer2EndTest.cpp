@@ -21,6 +21,7 @@
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/ui/Button.h"
+#include "run/GameLoadingScene.h"
 #include "run/GameRole.h"
 #include "run/LevelAnimations.h"
 #include "run/MapObj.h"
@@ -311,6 +312,9 @@ TEST_F(ChartEndTest, AnOfferOrResultsThatCannotBeMadeEndTheRun) {
     EXPECT_TRUE(screenless->hasResults()) << "declined: the results were asked for";
     EXPECT_TRUE(log.contains("the results screen cannot be made"));
     EXPECT_FALSE(eng::Director::getInstance()->getScheduler()->isUpdateScheduled(screenless)) << "the run has ended";
+    // Nothing is left to press: the way home, through the loading scene.
+    ASSERT_TRUE(advanceUntil([&] { return runningLayer<GameLoadingScene>() != nullptr; }, 2));
+    EXPECT_TRUE(runningLayer<GameLoadingScene>()->isToMenu());
 }
 
 TEST_F(ChartEndTest, AReviveOnAStillTrackLiftsTheRoleAtOnce) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/ui/GameHelper.h"
+#include "engine/base/Log.h"
 #include "engine/nodes/Sprite.h"
 #include "run/GameRole.h"
 #include "run/MapObj.h"
@@ -359,6 +360,62 @@ TEST_F(ChartMotionTest, ATapEndsTheTutorialsStop) {
     tap(eng::Vec2(400, 300));
     EXPECT_FALSE(layer->isPause);
     EXPECT_EQ(count(kEventRoleJump), 1) << "and is a tap of its own";
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The names nothing calls, as the song level has them
+
+// The start speed of a jump that comes down `distance` below (rising: the role stands above
+// the target) or above its start after `frames`, and the gravity it keeps.
+TEST_F(ChartMotionTest, TheStartSpeedSearchLandsTheJumpAfterItsFrames) {
+    startStill();
+    const struct {
+        float distance, frames;
+        bool rising;
+    } cases[] = {{50, 40, true}, {80, 60, true}, {30, 45, false}, {60, 70, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.distance << " px, " << c.frames << " frames, rising " << c.rising);
+        const float v = layer->getStartSpeed(c.distance, c.frames, c.rising);
+        const float g = -layer->gravity;
+        ASSERT_GT(g, 0);
+        EXPECT_LE(g, 1.5f);
+        const float apex = v * v / (2 * g);
+        const float fall = c.rising ? apex + c.distance : apex - c.distance;
+        ASSERT_GE(fall, 0);
+        EXPECT_NEAR(v / g + std::sqrt(2 * fall / g), c.frames, 1.0f);
+    }
+    eng::LogCapture log;
+    EXPECT_FLOAT_EQ(layer->getStartSpeed(std::numeric_limits<float>::quiet_NaN(), 40, true), 21);
+    EXPECT_FLOAT_EQ(layer->gravity, -1.2f) << "figures that are no numbers: the standard jump";
+    EXPECT_TRUE(log.contains("no jump solves"));
+}
+
+TEST_F(ChartMotionTest, TheRedBackgroundsAndTheEffectStyleDraw) {
+    startStill();
+    MapObj* barrier = piece(2, 1, 600, kGround + 40, false, false);
+    MapObj* ground = piece(1, 3, 800, kGround, true, false);
+    for (MapObj* target : {barrier, ground}) {
+        const size_t before = target->getChildrenCount();
+        if (target == barrier) {
+            layer->addBarrierBackground(1, target);
+        } else {
+            layer->addGroundBackground(3, target);
+        }
+        ASSERT_EQ(target->getChildrenCount(), before + 1);
+        eng::Node* back = target->getChildren().back();
+        EXPECT_EQ(back->getColor(), eng::Color3B(255, 0, 0));
+        EXPECT_EQ(back->getPosition(), eng::Vec2(target->getContentSize().width / 2, target->getContentSize().height / 2));
+    }
+    for (int i = 0; i < 20; ++i) {
+        const int before = layer->getEffectStyle();
+        layer->randMapObjColor();
+        EXPECT_NE(layer->getEffectStyle(), before);
+        EXPECT_GE(layer->getEffectStyle(), 1);
+        EXPECT_LE(layer->getEffectStyle(), 3);
+    }
 }
 
 }  // namespace

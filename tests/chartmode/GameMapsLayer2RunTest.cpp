@@ -41,6 +41,8 @@ TEST_F(ChartRunTest, AutoplayWithoutCollisionsPlaysEveryNotePerfectToTheEnd) {
     UserData::getInstance()->setIsTest(true);
     UserData::getInstance()->setIsCrash(false);
     start(kChart);
+    EXPECT_EQ(layer->level().noteTotal, static_cast<uint64_t>(kTaps + kHoldPieces))
+        << "graded against the spawner's judgements, not level 0's notes";
     EXPECT_NEAR(layer->getScale(), 1.5f, 0.01f) << "the opening zoom starts at 1.5";
     stepTo(kSpawnerFrame - 1);
     EXPECT_EQ(layer->getSpawner(), nullptr);

@@ -179,6 +179,44 @@ TEST_F(HoldTest, HeldToItsEndAHoldGivesAPerfectPerPiece) {
     EXPECT_EQ(events->records().back().name, kEventLongOver) << "the tail ends it";
 }
 
+// No sane chart holds longer than 256 beats: a hold from beat 1 to 2001 would spawn 15,550
+// sprites in one tick. It is cut there, with a log line.
+TEST_F(HoldTest, AHoldIsCutAt256Beats) {
+    read(R"({"beat":[0,0,1]},{"beat":[1,0,1],"endbeat":[2001,0,1]})");
+    eng::LogCapture log;
+    MpsMangeUi* spawner = startSpawner();
+    ASSERT_TRUE(stepUntil([&] { return !spritesOf(spawner, 1).empty(); }, 120));
+    // 256 beats at 120 bpm: 128 s of 622 px/s, 40 px apart.
+    EXPECT_EQ(spritesOf(spawner, 1).size(), 1991u);
+    EXPECT_TRUE(log.contains("cut at 256 beats"));
+    EXPECT_NEAR(noteOf(spritesOf(spawner, 1).back())->startDelay, 1990 * 128.0f / 1991, 1e-2);
+}
+
+// The judgements a spawner will make: every tap and hold piece left after the fold and the
+// sweeps, without the throwaway first entry that starts drops.
+TEST_F(RunTest, TheJudgementCountIsTheTapsAndHoldPiecesThatArePlayed) {
+    const struct {
+        const char* what;
+        const char* entries;
+        uint64_t judgements;
+    } cases[] = {
+        {"two taps", R"({"beat":[0,0,1]},{"beat":[2,0,1]},{"beat":[4,0,1],"column":1})", 2},
+        {"lane 1 is dropped", R"({"beat":[0,0,1]},{"beat":[2,0,1]},{"beat":[4,0,1],"column":2})", 1},
+        {"a tap and a one-beat hold", R"({"beat":[0,0,1]},{"beat":[2,0,1]},{"beat":[4,0,1],"endbeat":[5,0,1]})", 9},
+        {"a note inside a hold is dropped",
+         R"({"beat":[0,0,1]},{"beat":[2,0,1],"endbeat":[3,0,1]},{"beat":[2,1,2]})", 8},
+        {"a hold past 256 beats", R"({"beat":[0,0,1]},{"beat":[1,0,1],"endbeat":[2001,0,1]})", 1991},
+        {"only the throwaway", R"({"beat":[0,0,1]})", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshCase();
+        read(c.entries);
+        MpsMangeUi* spawner = makeSpawner();
+        EXPECT_EQ(spawner->judgementCount(), c.judgements);
+    }
+}
+
 TEST_F(HoldTest, AOnePieceHoldEndsNineFramesAfterItsHit) {
     read(R"({"beat":[0,0,1]},{"beat":[2,0,1],"endbeat":[2,1,8]})");
     MpsMangeUi* spawner = startSpawner();

@@ -277,11 +277,10 @@ TEST_F(HostTest, ToolOpensTheTestSceneOrTheCipherScreen) {
     }
 }
 
-// Needs the run's end (the results screen opened by the song-level play layer); enable it when
-// that lands. Level 1 under autoplay, collisions on: the totals once, all judgements perfect.
+// Level 1 under autoplay, collisions on, to its end: the totals once, all judgements perfect.
 TEST_F(HostTest, PrintsTheRunsTotalsWhenTheResultsOpen) {
     HostRun r = run(own() + "--seconds 90 --level 1 --autoplay");
-    const std::regex totals("results perfect [1-9][0-9]* cool 0 pass 0 miss 0 progress [0-9]+\\n");
+    const std::regex totals("results perfect [1-9][0-9]* cool 0 pass 0 miss 0 progress 100\\n");
     EXPECT_EQ(std::distance(std::sregex_iterator(r.output.begin(), r.output.end(), totals), std::sregex_iterator()), 1)
         << r.output;
     EXPECT_GT(stampOf(r.output, "results perfect "), 3) << r.output;
@@ -290,7 +289,7 @@ TEST_F(HostTest, PrintsTheRunsTotalsWhenTheResultsOpen) {
 // After the totals, the run's score, grade and gold; at exit, what the save file holds for the
 // level, read again from the file.
 TEST_F(HostTest, PrintsScoreGradeAndGoldAndWhatWasSaved) {
-    HostRun r = run(own() + "--seconds 20 --level 1 --autoplay");
+    HostRun r = run(own() + "--seconds 90 --level 1 --autoplay");
     ASSERT_EQ(r.code, 0) << r.output;
     std::smatch totals, reckoned, saved;
     ASSERT_TRUE(std::regex_search(r.output, totals, std::regex("results perfect ([0-9]+) cool 0 pass 0"))) << r.output;
@@ -299,7 +298,8 @@ TEST_F(HostTest, PrintsScoreGradeAndGoldAndWhatWasSaved) {
         << r.output;
     const int perfect = std::stoi(totals[1]);
     EXPECT_EQ(std::stoi(reckoned[1]), 100 * perfect);
-    EXPECT_EQ(std::stoi(reckoned[3]), 2 * perfect) << "two gold a perfect in the hard model";
+    EXPECT_EQ(std::stoi(reckoned[3]), 3 * 2 * perfect)
+        << "two gold a perfect in the hard model, three times for the first full completion";
     EXPECT_EQ(stampOf(r.output, "results score"), stampOf(r.output, "results perfect"));
     ASSERT_TRUE(std::regex_search(r.output, saved, std::regex("saved level 1 best ([0-9]+) complete [0-9]+ perfect ([0-9]+) "
                                                               "good 0 jump [0-9]+ glide [0-9]+ flight [0-9]+ gold [0-9]+\n")))
@@ -334,7 +334,7 @@ TEST_F(HostTest, StepsWaitForTheirSceneAndTapNodesByName) {
 // tutorials, with a screenshot of each screen.
 TEST_F(HostTest, PlaysTheWholeLoopOfItsLoopScript) {
     writeWritable("UserDefault.json", "{\"isTutorial\": true, \"isFinishSOSTutorial\": true}\n");
-    HostRun r = run("--writable '" + writableDir() + "' --seed 1 --autoplay --seconds 60 --script '" BLENVIK_SOURCE_DIR
+    HostRun r = run("--writable '" + writableDir() + "' --seed 1 --autoplay --seconds 150 --script '" BLENVIK_SOURCE_DIR
                     "/desktop/loop.txt'");
     ASSERT_EQ(r.code, 0) << r.output;
     const char* const kScenes[] = {"LaunchScene", "GameHeadphoneLayer", "GameStartLayer", "GameMenuScene",
@@ -351,8 +351,11 @@ TEST_F(HostTest, PlaysTheWholeLoopOfItsLoopScript) {
     ASSERT_TRUE(std::regex_search(r.output, first, std::regex("results perfect ([0-9]+) cool ([0-9]+) pass ([0-9]+) miss ([0-9]+) progress ([0-9]+)\n")));
     const std::string totals = first[0];
     EXPECT_NE(r.output.find(totals, first.position(0) + 1), std::string::npos) << "the restart plays the same run";
-    ASSERT_TRUE(std::regex_search(r.output, saved, std::regex("saved level 1 best [0-9]+ complete [0-9]+ perfect ([0-9]+) ")));
-    EXPECT_EQ(std::stoi(saved[1]), 2 * std::stoi(first[1])) << "both runs counted";
+    EXPECT_EQ(first[5], "100") << "collisions on, the run reaches the level's end";
+    EXPECT_EQ(first[4], "0");
+    ASSERT_TRUE(std::regex_search(r.output, saved, std::regex("saved level 1 best [0-9]+ complete ([0-9]+) perfect ([0-9]+) ")));
+    EXPECT_EQ(saved[1], "2") << "both runs finished the level";
+    EXPECT_EQ(std::stoi(saved[2]), 2 * std::stoi(first[1])) << "both runs counted";
     for (const char* shot : {"01-launch.png", "05-role-selection.png", "08-results.png", "11-menu-again.png"}) {
         EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist(writableDir() + shot)) << shot;
     }
@@ -362,7 +365,7 @@ TEST_F(HostTest, PlaysTheWholeLoopOfItsLoopScript) {
 // chart named at the results, restarted with the same totals, and both runs saved under level 7.
 TEST_F(HostTest, PlaysAChartRunFromTheLovedSongsList) {
     writeWritable("UserDefault.json", "{\"isTutorial\": true, \"isFinishSOSTutorial\": true, \"LOVE_DIS\": \"1\"}\n");
-    HostRun r = run("--writable '" + writableDir() + "' --seed 1 --autoplay --seconds 100 --script '" BLENVIK_SOURCE_DIR
+    HostRun r = run("--writable '" + writableDir() + "' --seed 1 --autoplay --seconds 120 --script '" BLENVIK_SOURCE_DIR
                     "/desktop/chart-loved.txt'");
     ASSERT_EQ(r.code, 0) << r.output;
     const char* const kSteps[] = {"scene GameMenuScene", "tap b_loved", "tap b_arrow", "tap b_difficulty_2",

@@ -106,8 +106,7 @@ TEST_F(WholeLoopTest, FromLaunchThroughTwoRunsBackToTheMenu) {
     tap(GameHelper::getChild(menu, "startLayout"));
     ASSERT_GT(framesUntil([&] { return fadingTo<GameSelectRole>(); }, 1), 0);
     EXPECT_EQ(framesUntil([&] { return runningLayer<GameSelectRole>() != nullptr; }, 1.2), 61);
-    data->setIsTest(true);    // the menu's set-up switched autoplay off
-    data->setIsCrash(false);  // collisions off: the run reaches its end
+    data->setIsTest(true);  // the menu's set-up switched autoplay off; collisions stay on
     GameSelectRole* select = runningLayer<GameSelectRole>();
     const int role = select->getCurRoleIndex();
 

@@ -126,13 +126,16 @@ TEST_F(GameLoadingSceneTest, EachCallerGetsItsLevelFilesAndNextScreen) {
         const char* chartPath;    // chart mode's chart
         const char* musicPath;    // chart mode's music
         bool chartLayer;
+        uint64_t chartJudgements;  // a chart run's note total: its spawner's judgements
     } cases[] = {
-        {"first start: the tutorial", {false, 1}, 0, "res/LevelMap0/TeachMap.csv", "", "", false},
-        {"tutorial done: the chosen level", {true, 1}, 1, "res/LevelMap1/TeachMap.csv", "", "", false},
+        {"first start: the tutorial", {false, 1}, 0, "res/LevelMap0/TeachMap.csv", "", "", false, 0},
+        {"tutorial done: the chosen level", {true, 1}, 1, "res/LevelMap1/TeachMap.csv", "", "", false, 0},
+        // Seven taps and a hold of 13 pieces played of the chart's 16 entries.
         {"chart mode, a chosen song: level 0's files and the song's chart", {true, 2, 1, 2}, 0,
-         "res/LevelMap0/TeachMap.csv", "res/Levels/Level1/MusicMap2.json", "res/Levels/Level1/music_1.mp3", true},
+         "res/LevelMap0/TeachMap.csv", "res/Levels/Level1/MusicMap2.json", "res/Levels/Level1/music_1.mp3", true, 20},
+        // The 17 taps of columns 0 and 1.
         {"chart mode before the tutorial", {false, 2, 2, 3}, 0, "res/LevelMap0/TeachMap.csv",
-         "res/Levels/Level2/MusicMap3.json", "res/Levels/Level2/music_2.mp3", true},
+         "res/Levels/Level2/MusicMap3.json", "res/Levels/Level2/music_2.mp3", true, 17},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,7 +150,7 @@ TEST_F(GameLoadingSceneTest, EachCallerGetsItsLevelFilesAndNextScreen) {
         EXPECT_EQ(dynamic_cast<GameMapsLayer2*>(layer) != nullptr, c.chartLayer);
         EXPECT_EQ(dynamic_cast<GameMapsLayer*>(layer) != nullptr, !c.chartLayer);
         const LevelData expected = expectedLevel(c.level);
-        EXPECT_EQ(layer->level().noteTotal, expected.noteTotal);
+        EXPECT_EQ(layer->level().noteTotal, c.chartLayer ? c.chartJudgements : expected.noteTotal);
         EXPECT_EQ(layer->level().mapBuckets.size(), expected.mapBuckets.size());
         size_t pieces = 0, expectedPieces = 0;
         for (const auto& bucket : layer->level().mapBuckets) pieces += bucket.size();
@@ -329,9 +332,10 @@ TEST_F(GameLoadingSceneTest, ThePictureShowsATipAndLevel2sCredit) {
     }
 }
 
-TEST_F(GameLoadingSceneTest, ThePerformanceNoticeStartsTheLoadingFromItsButton) {
+// Creation started the loading already: the notice's button starts no second step (which
+// would load the level again and switch scenes twice).
+TEST_F(GameLoadingSceneTest, ThePerformanceNoticesButtonStartsNoSecondLoading) {
     start({true, 1});
-    loading->stopAllActions();  // the loading waits for the notice
     loading->showAndroidTips();
     auto* ok = GameHelper::findWidget<eng::ui::Widget>(loading, "b_defineCenter");
     ASSERT_NE(ok, nullptr);
@@ -339,11 +343,14 @@ TEST_F(GameLoadingSceneTest, ThePerformanceNoticeStartsTheLoadingFromItsButton) 
     auto* title = GameHelper::findWidget<eng::ui::Text>(loading, "t_title");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->getString(), "提示：");
-    advance(4);
-    EXPECT_FALSE(inRun());
+    advance(0.5);
     tap(ok);
     EXPECT_EQ(loading->getChildByTag(GameLoadingScene::kTipsPopupTag), nullptr);
-    expectRunAtThreeSeconds();
+    ASSERT_TRUE(advanceUntil([&] { return inRun(); }, 2.6)) << "the run at 3 s";
+    eng::Scene* run = runningScene();
+    advance(4);
+    EXPECT_EQ(runningScene(), run) << "one scene switch";
+    EXPECT_EQ(preloads("effect/revive.mp3"), 1) << "one loading step";
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
+#include "engine/ui/Button.h"
+#include "run/GameLoadingScene.h"
 #include "run/GameMapsLayer.h"
 #include "run/GameMusicNote.h"
 #include "run/GameRole.h"
@@ -51,6 +53,21 @@ protected:
         return notes;
     }
     void post(const char* name) { eng::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(name, nullptr); }
+    // A play layer of type L (made as the loading scene makes one) on level 1 in a running
+    // scene, past its lead-in.
+    template <typename L>
+    L* runLayerOfType() {
+        testing_support::loadRunAssets(1);
+        UserData::getInstance()->setUserMusicID(1);
+        eng::UserDefault::getInstance()->setBoolForKey("isTutorial", true);
+        auto* layer = eng::createAutoreleased<L>(testing_support::bucketLevel({}, plainNotes(16, 4), 16));
+        if (!layer) return nullptr;
+        eng::Scene* scene = eng::Scene::create();
+        scene->addChild(layer, 0, 125);
+        runScene(scene);
+        step(121);
+        return layer;
+    }
     static int finishArt(GameMapsLayer* layer) {
         int n = 0;
         for (eng::Node* child : layer->bgRoot->getChildren()) n += child->getTag() == 1874 ? 1 : 0;
@@ -396,25 +413,20 @@ TEST_F(GameMapsLayerEndTest, MissingArtNeverHangsTheSequences) {
     EXPECT_EQ(finishArt(layer), 1) << "an empty sprite stands for the missing art";
 }
 
-// A play layer whose revive offer and results screen cannot be made.
+// A play layer whose revive offer, results and pause screens cannot be made.
 class ScreenlessLayer : public GameMapsLayer {
 protected:
     friend class eng::Creator;
     ScreenlessLayer() = default;
     GameResurrection* makeOffer(int) override { return nullptr; }
     GameOverUI* makeResults() override { return nullptr; }
+    StopUI* makePause() override { return nullptr; }
 };
 
+
 TEST_F(GameMapsLayerEndTest, AnOfferOrResultsThatCannotBeMadeEndTheRun) {
-    testing_support::loadRunAssets(1);
-    UserData::getInstance()->setUserMusicID(1);
-    eng::UserDefault::getInstance()->setBoolForKey("isTutorial", true);
-    auto* layer = eng::createAutoreleased<ScreenlessLayer>(testing_support::bucketLevel({}, plainNotes(16, 4), 16));
+    ScreenlessLayer* layer = runLayerOfType<ScreenlessLayer>();
     ASSERT_NE(layer, nullptr);
-    eng::Scene* scene = eng::Scene::create();
-    scene->addChild(layer, 0, 125);
-    runScene(scene);
-    step(121);
     layer->isDead = true;
     layer->tally().progressPercent = 50;
     eng::LogCapture log;
@@ -425,6 +437,26 @@ TEST_F(GameMapsLayerEndTest, AnOfferOrResultsThatCannotBeMadeEndTheRun) {
     EXPECT_TRUE(log.contains("the results screen cannot be made"));
     EXPECT_FALSE(eng::Director::getInstance()->getScheduler()->isUpdateScheduled(layer)) << "the run has ended";
     EXPECT_EQ(layer->loadGameOverLayer(false), nullptr);
+    // Nothing is left to press: the way home, through the loading scene.
+    ASSERT_TRUE(advanceUntil([&] { return runningLayer<GameLoadingScene>() != nullptr; }, 2));
+    EXPECT_TRUE(runningLayer<GameLoadingScene>()->isToMenu());
+}
+
+// A pause whose screen cannot be made is undone: nothing could take the player back.
+TEST_F(GameMapsLayerEndTest, APauseScreenThatCannotBeMadeLeavesTheRunGoingOn) {
+    ScreenlessLayer* layer = runLayerOfType<ScreenlessLayer>();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(layer->musicNote, nullptr);
+    eng::LogCapture log;
+    layer->gamePause();
+    EXPECT_TRUE(log.contains("the pause screen cannot be made"));
+    EXPECT_FALSE(layer->isPause);
+    const float before = layer->moveLength;
+    step(40);
+    EXPECT_GT(layer->moveLength, before) << "the track runs on";
+    EXPECT_EQ(layer->pauseButton->getOpacity(), 255) << "the buttons are back";
+    layer->gamePause();
+    EXPECT_FALSE(layer->isPause) << "and the pause can be tried again";
 }
 
 TEST_F(GameMapsLayerEndTest, FinishAndResultsOncePerPlayAndNewGameRearms) {
@@ -457,14 +489,14 @@ TEST_F(GameMapsLayerEndTest, FinishAndResultsOncePerPlayAndNewGameRearms) {
 }
 
 TEST_F(GameMapsLayerEndTest, ARevivesMoveTimeIsZeroWhenTheTrackDoesNotMoveForward) {
-    // The second note turns the tempo negative: the track runs backwards.
-    std::vector<NOTE_INFO> notes = plainNotes(16, 4);
-    notes[1].bpm = -120;
-    RunFixture run(testing_support::bucketLevel({}, notes, 16));
+    RunFixture run(testing_support::bucketLevel({}, plainNotes(16, 4), 16));
     GameMapsLayer* layer = run.layer();
     ASSERT_NE(layer, nullptr);
     UserData::getInstance()->setIsTest(true);
-    ASSERT_TRUE(advanceUntil([&] { return layer->musicNote && layer->musicNote->getFrameStep() < 0; }, 20));
+    ASSERT_TRUE(advanceUntil([&] { return layer->musicNote && layer->musicNote->getFrameStep() > 0; }, 20));
+    // A frame of no time: the track stands (a tempo that would run it backwards is refused).
+    layer->musicNote->update(0);
+    ASSERT_FLOAT_EQ(layer->musicNote->getFrameStep(), 0);
     layer->role->setRolePosY(142);
     layer->gameResurgence();
     step(1);

@@ -217,25 +217,45 @@ TEST_F(GameMapsLayerRunTest, TheApexSearchAsATable) {
         float g, frames;
         bool below;
         float gravity;  // expected
+        float speed;
     } cases[] = {
-        {300, 12, false, -1.5f},  // high and soon: capped
-        {0, 40, true, -1.2f},
+        // High and soon: capped at 1.5.
+        {300, 12, false, -1.5f, 30.224163f},
+        // Level ground in 40 frames: the apex rises past 100 px (the search's bound) and the
+        // jump is 20 frames up and 20 down.
+        {0, 40, true, -0.5025f, 10.05f},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.g << " px in " << c.frames << " frames");
         const ApexJump jump = searchApex(c.g, c.frames, c.below, c.g);
         EXPECT_TRUE(jump.finite);
+        EXPECT_NEAR(jump.gravity, c.gravity, 1e-4f);
+        EXPECT_NEAR(jump.speed, c.speed, 1e-3f);
+    }
+    const ApexJump level = searchApex(0, 40, true, 0);
+    EXPECT_NEAR(2 * level.speed / -level.gravity, 40, 0.01f) << "lands after its 40 frames";
+
+    // Frames that give no time to fly: the capped gravity; not a number: flagged, so that the
+    // caller takes the standard jump; endless: no jump at all.
+    struct Odd {
+        float frames;
+        bool finite;
+    } odd[] = {{0, true}, {-5, true}, {NAN, false}, {INFINITY, true}};
+    for (const Odd& c : odd) {
+        SCOPED_TRACE(c.frames);
+        const ApexJump jump = searchApex(50, c.frames, true, 50);
+        EXPECT_EQ(jump.finite, c.finite);
+        if (!c.finite) continue;
+        EXPECT_TRUE(std::isfinite(jump.gravity));
+        EXPECT_TRUE(std::isfinite(jump.speed));
         EXPECT_LE(jump.gravity, 0);
         EXPECT_GE(jump.gravity, -1.5f);
-        if (c.gravity == -1.5f) {
-            EXPECT_EQ(jump.gravity, -1.5f) << c.g;
+        EXPECT_GE(jump.speed, 0);
+        if (std::isinf(c.frames)) {
+            EXPECT_EQ(jump.speed, 0);
+        } else {
+            EXPECT_EQ(jump.gravity, -1.5f);
         }
-        EXPECT_TRUE(std::isfinite(jump.speed));
-    }
-    for (float frames : {0.0f, -5.0f, NAN, INFINITY}) {
-        const ApexJump jump = searchApex(50, frames, true, 50);
-        if (!jump.finite) continue;
-        EXPECT_TRUE(std::isfinite(jump.gravity)) << frames;
-        EXPECT_TRUE(std::isfinite(jump.speed)) << frames;
     }
 }
 

@@ -234,8 +234,10 @@ TEST_F(GameMapsLayerSosTest, CancellingAnyDialogResumesAfterTheCountdownWithNoth
     }
 }
 
+// Finished: completed, or in the finish slide (the tally counts the completion before the
+// completed mark is set).
 TEST_F(GameMapsLayerSosTest, ATouchWhilePausedDeadOrFinishedStartsNothingButLocksTheButton) {
-    for (int blocked = 0; blocked < 3; ++blocked) {
+    for (int blocked = 0; blocked < 4; ++blocked) {
         freshCase();
         money(3, 1000, 3, true);
         RunFixture run(longLevel());
@@ -244,9 +246,14 @@ TEST_F(GameMapsLayerSosTest, ATouchWhilePausedDeadOrFinishedStartsNothingButLock
         step(121);
         layer->sosButton->setTouchEnabled(true);
         bool* flag = blocked == 0 ? &layer->isPause : blocked == 1 ? &layer->isDead : &layer->isComplete;
-        *flag = true;
+        if (blocked == 3) {
+            layer->tally().completeCount = 1;
+        } else {
+            *flag = true;
+        }
         press(layer);
         *flag = false;
+        layer->tally().completeCount = 0;
         EXPECT_FALSE(UserData::getInstance()->getIsSos()) << blocked;
         EXPECT_EQ(UserData::getInstance()->getFreeSosTimes(), 3) << blocked;
         EXPECT_FALSE(layer->sosButton->isTouchEnabled()) << blocked;
@@ -396,6 +403,37 @@ TEST_F(GameMapsLayerSosTest, TheFirstUseOnAFreshSaveRunsTheTutorial) {
     EXPECT_TRUE(layer->sosButton->isTouchEnabled());
     step(kSecond);
     EXPECT_FALSE(data->getIsSos());
+}
+
+// A press in the 0.1 s between the lead-in and the opening tip takes the tutorial's help; the
+// tip that comes after it must not pause the running help, or its timer freezes for good.
+TEST_F(GameMapsLayerSosTest, APressBeforeTheOpeningTipRunsTheHelpToItsEnd) {
+    RunOptions options;
+    options.sosTutorialDone = false;
+    money(3, 0, 0, false);
+    RunFixture run(longLevel(), options);
+    GameMapsLayer* layer = run.layer();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(advanceUntil([&] { return layer->sosButton->isVisible(); }, 10)) << "the lead-in";
+    EXPECT_FALSE(layer->isSosTutorial);
+    press(layer);
+    UserData* data = UserData::getInstance();
+    ASSERT_TRUE(data->getIsSos());
+    step(kSecond);
+    EXPECT_FALSE(layer->isSosTutorial) << "no opening tip over a running help";
+    EXPECT_FALSE(layer->isPause);
+    EXPECT_EQ(layer->uiNode->getChildByTag(123), nullptr) << "no finger";
+    // The closing tip at the help's 11th second, then the countdown and the help's end.
+    step(10 * kSecond);
+    ASSERT_TRUE(layer->isSosTutorial);
+    auto* touchPanel = dynamic_cast<eng::ui::Layout*>(GameHelper::getChild(layer->uiNode, "pauseLayout"));
+    ASSERT_NE(touchPanel, nullptr);
+    tap(touchPanel);
+    step(3 * kSecond + 1);
+    EXPECT_TRUE(layer->sosButton->isTouchEnabled());
+    step(kSecond);
+    EXPECT_FALSE(data->getIsSos());
+    EXPECT_FALSE(layer->isPause);
 }
 
 }  // namespace

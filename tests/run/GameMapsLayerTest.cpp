@@ -274,8 +274,13 @@ TEST_F(GameMapsLayerTest, TheLastNoteFinishesAtOnceUnlessAHitHoldIsStillOn) {
         note->setTag(9);
         layer->noteCallBack(note);
         EXPECT_EQ(layer->isWaitLongOver, c.waits) << c.what;
+        EXPECT_EQ(layer->hasFinished(), !c.waits) << c.what << ": finished at once unless a hit hold is on";
         EXPECT_EQ(layer->tally().progressPercent, 100) << c.what;
         EXPECT_FLOAT_EQ(layer->progressBar->getPercent(), 100) << c.what;
+        if (c.waits) {
+            post(kEventLongOver);
+            EXPECT_TRUE(layer->hasFinished()) << c.what << ": the hold's end finishes it";
+        }
     }
 }
 
@@ -338,6 +343,27 @@ TEST_F(GameMapsLayerTest, DelayedEffectsHoldTheirNoteUntilTheyRun) {
 }
 
 TEST_F(GameMapsLayerTest, TheHoldStartsAFlightAndAStillTrackFliesAtOnce) {
+    // A moving track flies the role up over the time the hold's height takes to arrive; a still
+    // one (a frame of no time) takes it there at once.
+    for (bool still : {false, true}) {
+        SCOPED_TRACE(still ? "a still track" : "a moving track");
+        freshCase();
+        RunFixture run(testing_support::fixtureLevel());
+        GameMapsLayer* layer = run.layer();
+        startRun();
+        ASSERT_NE(layer->musicNote, nullptr);
+        if (still) layer->musicNote->update(0);
+        ASSERT_EQ(layer->musicNote->getFrameStep() == 0, still);
+        NoteObj* note = NoteObj::create("note_2_1.png", 8, 1);
+        note->setPosition(600, 200);
+        note->setLongEndPosY(300);
+        eng::Node* box = layer->role->getRoleBoxNode();
+        const float before = box->getPositionY();
+        const size_t actions = box->getNumberOfRunningActions();
+        post(kEventLongStart, note);
+        EXPECT_EQ(box->getPositionY() != before, still) << "at once only on a still track";
+        EXPECT_EQ(box->getNumberOfRunningActions() > actions, !still) << "a move over time only on a moving one";
+    }
     RunFixture run(testing_support::fixtureLevel());
     GameMapsLayer* layer = run.layer();
     startRun();

@@ -5,6 +5,7 @@
 #include "core/save/UserData.h"
 #include "core/ui/EventNames.h"
 #include "core/ui/GameHelper.h"
+#include "engine/base/Log.h"
 #include "engine/nodes/ProgressTimer.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
@@ -120,6 +121,42 @@ TEST_F(GameMapsLayerTutorialTest, TheTutorialPlaysTwiceThenHandsOverToTheLoading
     GameMapsLayer* next = GameMapsLayer::create(tutorialLevel());
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->levelId, GameHelper::getLevelIdAt(UserData::getInstance()->getUserMusicID()));
+}
+
+// A closing dialog that cannot be made (its file broken, without "root" or without its OK)
+// could never be closed: the tutorial goes on to its demonstration with a log line.
+TEST_F(GameMapsLayerTutorialTest, AClosingDialogThatCannotBeMadeGoesOnToTheDemonstration) {
+    const struct {
+        const char* what;
+        const char* scene;
+    } cases[] = {
+        {"a broken file", "{ not a scene"},
+        {"no root", R"({"root": {"type": "Layer", "name": "GameGeneralPop", "children": []}})"},
+        {"no OK", R"({"root": {"type": "Layer", "name": "GameGeneralPop", "children": [
+            {"type": "Layout", "name": "root", "size": [200, 100]}]}})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshCase();
+        UserData::getInstance()->setIsCrash(false);
+        writeFixture("res/scene/GameGeneralPop.csb", c.scene);
+        RunFixture run(tutorialLevel(), tutorialOptions());
+        GameMapsLayer* layer = run.layer();
+        ASSERT_NE(layer, nullptr);
+        ASSERT_TRUE(advanceUntil(
+            [&] {
+                if (layer->isPause && layer->getChildByTag(125)) tap(eng::Vec2(500, 300));
+                return layer->hasFinished();
+            },
+            60));
+        eng::LogCapture log;
+        ASSERT_TRUE(advanceUntil([&] { return !layer->hasFinished(); }, 3)) << "newGame";
+        EXPECT_TRUE(log.contains("the retry box is left out"));
+        EXPECT_EQ(layer->getChildByTag(125), nullptr);
+        EXPECT_EQ(layer->tutorialStep, 3);
+        ASSERT_TRUE(advanceUntil([&] { return layer->hasFinished(); }, 60)) << "the demonstration plays";
+        EXPECT_TRUE(eng::UserDefault::getInstance()->getBoolForKey("isTutorial", false));
+    }
 }
 
 TEST_F(GameMapsLayerTutorialTest, TheBoxesTimesAndSizes) {

@@ -152,6 +152,23 @@ TEST_F(HoldTest, AHoldTakesOnlyThePiecesOfTheNoteHeld) {
     for (NoteObj* piece : heldPieces) piece->release();
 }
 
+// A long frame carries the held note's end off the screen before the hold reaches it: the
+// hold still ends, with its "longOver".
+TEST_F(HoldTest, AHeldEndCarriedOffTheScreenByALongFrameEndsTheHold) {
+    TrackDriver driver({{leadInRecord(), longNote(10, 14, 700)}}, 1, kFarEndBeat);
+    step();
+    GameMusicNote* track = driver.track();
+    ASSERT_TRUE(tapWhenNear(driver, driver.noteAtBeat(10)));
+    ASSERT_TRUE(track->getIsLongTouch());
+    track->update(2.0f);  // two seconds in one frame: every piece lands far past the hit line
+    step(3);
+    EXPECT_FALSE(track->getIsLongTouch());
+    EXPECT_TRUE(track->getIsLongOver());
+    EXPECT_FALSE(track->getIsLongPending());
+    EXPECT_EQ(driver.events().count("longOver"), 1);
+    EXPECT_TRUE(track->getLongPieces().empty());
+}
+
 TEST_F(HoldTest, ARevivedMissedLongNoteFliesOnlyWhileItsPiecesPass) {
     for (bool endGone : {false, true}) {
         SCOPED_TRACE(endGone ? "its end gone" : "its pieces still passing");
@@ -208,6 +225,28 @@ TEST_F(HoldTest, ASprintPostsItsStartOnceAndItsEndWhenTheEndHasTravelledToTheCha
     EXPECT_GT(over - end.frame, 5u);
 }
 
+// A sprint end that needs no touch fires by itself; it ends the sprint as a hit one does, or
+// the sprint stays on and taps that hit no note never jump.
+TEST_F(HoldTest, ASprintEndThatFiresByItselfEndsTheSprint) {
+    UserData::getInstance()->setIsTest(true);
+    std::vector<NOTE_INFO> notes = sprint();
+    notes.back().needTouch = 0;
+    TrackDriver driver({notes}, 1, kFarEndBeat);
+    step();
+    GameMusicNote* track = driver.track();
+    ASSERT_TRUE(advanceUntil([&] { return driver.callbacks().size() == 4; }, 10)) << "the lead-in and three sprint notes";
+    EXPECT_TRUE(track->getIsSprinting());
+    NoteObj* end = driver.noteAtBeat(13);
+    end->retain();
+    ASSERT_TRUE(advanceUntil([&] { return !end->getIsMayTouch(); }, 10)) << "the end fired";
+    ASSERT_TRUE(advanceUntil([&] { return driver.events().count("roleDoubleHitOver") == 1; }, 5));
+    EXPECT_FALSE(track->getIsSprinting());
+    EXPECT_TRUE(track->getIsComBoOver());
+    EXPECT_EQ(driver.callbacks().size(), 4u) << "the end is not judged";
+    EXPECT_EQ(driver.events().count("miss"), 0);
+    end->release();
+}
+
 TEST_F(HoldTest, AMissedSprintEndEndsTheSprintAtOnce) {
     UserData::getInstance()->setIsTest(true);
     TrackDriver driver({sprint()}, 1, kFarEndBeat);
@@ -248,7 +287,13 @@ TEST_F(HoldTest, ADeathOrARestartEndsTheSprintAndTheHold) {
     EXPECT_TRUE(track->getNotes().empty() && track->getLongPieces().empty());
     EXPECT_EQ(track->getTouchCount(), 0);
     EXPECT_TRUE(track->getIsLongOver());
-    step(5);  // the driver keeps stepping an empty track
+    // The emptied track steps on with nothing to post: no sprint or hold comes back.
+    driver.events().clear();
+    const size_t callbacks = driver.callbacks().size();
+    step(5);
+    EXPECT_TRUE(holdEvents(driver).empty());
+    EXPECT_EQ(driver.callbacks().size(), callbacks);
+    EXPECT_FALSE(track->getIsSprinting() || track->getIsLongTouch() || track->getIsLongPending());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -32,6 +33,8 @@ constexpr float kHitLine = 340.8f;        // 0.3 × 1136
 constexpr float kSpeed120 = 1136.0f * 120 / 14400;  // 9.467 px a frame
 constexpr float kShowEdge = 1136 / 0.8f + 32;       // the right edge plus half a 64 px note
 constexpr int kFarEndBeat = 1000;
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 NOTE_INFO record(int beat, float x, float y, int category = 2, int imageID = 2, float bpm = 0) {
     NOTE_INFO info = testing_support::noteRecord(beat, x, y, category, imageID);
@@ -394,6 +397,9 @@ TEST_F(NoteTrackTest, BucketZeroSetsTheSpeedButNotTheTempoInForce) {
         {"level 14 keeps w / 96", 13, {leadIn(120), record(8, 2000, 200)}, 1136.0f / 96},
         {"an empty bucket 0 keeps the default", 1, {}, 1136.0f / 96},
         {"a first note without tempo keeps the default", 1, {leadIn(0), record(8, 2000, 200)}, 1136.0f / 96},
+        {"a negative first tempo keeps the default", 1, {leadIn(-120), record(8, 2000, 200)}, 1136.0f / 96},
+        {"an infinite first tempo keeps the default", 1, {leadIn(kInfinity), record(8, 2000, 200)}, 1136.0f / 96},
+        {"a first tempo that is no number keeps the default", 1, {leadIn(kNaN), record(8, 2000, 200)}, 1136.0f / 96},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -433,6 +439,33 @@ TEST_F(NoteTrackTest, TheTempoChangesAtAHitAnArrivalAndASelfFiring) {
     EXPECT_TRUE(untouched->getIsMiss());
     tapped->release();
     untouched->release();
+}
+
+// A tempo at or below 0, or not finite ("bpm": 1e300 reads as an infinite float), would run the
+// track backwards or off for ever: every such record keeps the tempo in force.
+TEST_F(NoteTrackTest, ATempoThatIsNotAPositiveNumberIsIgnoredAtEveryRecord) {
+    for (float bad : {-90.0f, kInfinity, -kInfinity, kNaN}) {
+        SCOPED_TRACE(bad);
+        freshCase();
+        TrackDriver driver({{leadIn(120), record(8, 700, 200, 2, 2, bad), record(16, 1500, 200, 2, 2, bad)}}, 1,
+                           kFarEndBeat);
+        step();
+        GameMusicNote* track = driver.track();
+        NoteObj* tapped = driver.noteAtBeat(8);
+        NoteObj* untouched = driver.noteAtBeat(16);
+        tapped->retain();
+        untouched->retain();
+        for (int frame = 0; frame < 600 && untouched->getPositionX() > 0; ++frame) {
+            if (tapped->getIsMayTouch() && tapped->getPositionX() - kHitLine < 30) driver.tap();
+            step();
+        }
+        EXPECT_LE(untouched->getPositionX(), 0) << "the track still runs forward";
+        EXPECT_FLOAT_EQ(track->getSpeed(), kSpeed120);
+        EXPECT_FLOAT_EQ(track->getCurBpm(), 120);
+        EXPECT_EQ(driver.events().count("changeBPM"), 1) << "only the lead-in's tempo";
+        tapped->release();
+        untouched->release();
+    }
 }
 
 // ---- Building -------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
 #include "run/OBB2d.h"
+#include "run/RoleShapes.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -29,6 +30,17 @@ protected:
         scene->addChild(role);
         runScene(scene);
         return role;
+    }
+    // The collision outline the state selects is `expected`'s, not another (RoleShapes built
+    // from the same box and brought to the same place).
+    static void expectOutline(GameRoleRunning* role, RoleShape expected) {
+        role->refreshCollionPoints();
+        RoleShapes shapes(role->getRoleBox()->getContentSize());
+        shapes.refresh(*role->getRoleBox());
+        ASSERT_NE(role->getCollidRoleOBB2d(), nullptr);
+        EXPECT_NE(role->getCollidRoleOBB2d(), role->getNormalRoleOBB2d());
+        EXPECT_EQ(role->getCollidRoleOBB2d()->getStartObbVects(), shapes.get(expected)->getStartObbVects());
+        EXPECT_NE(role->getCollidRoleOBB2d()->getStartObbVects(), shapes.normal()->getStartObbVects());
     }
     // Up in the air at `y`, off the ground, with `speed`.
     static void lift(GameRoleRunning* role, float y, float speed) {
@@ -123,7 +135,7 @@ TEST_F(GameRoleRunningTest, CommandsByState) {
     role->setRoleState(10);
     EXPECT_FLOAT_EQ(role->getInnerNode()->getRotation(), 0);
     EXPECT_NE(role->getInnerNode()->getActionByTag(GameRoleRunning::kSpinTag), nullptr);
-    EXPECT_EQ(role->getCollidRoleOBB2d(), role->getCollidRoleOBB2d());
+    expectOutline(role, RoleShape::Jump);
 }
 
 TEST_F(GameRoleRunningTest, GravityWalksInStepsAndLandsExactly) {
@@ -181,7 +193,7 @@ TEST_F(GameRoleRunningTest, AFlightAtOnceKeepsTheSprintTrail) {
     role->setRoleState(13);
     EXPECT_FLOAT_EQ(role->getRoleBox()->getPositionY(), 300);
     EXPECT_NE(role->getInnerNode()->getChildByTag(GameRoleRunning::kSlideTag), nullptr);
-    EXPECT_EQ(role->getCollidRoleOBB2d(), role->getCollidRoleOBB2d());
+    expectOutline(role, RoleShape::Fly);
 
     role->setRoleState(11);
     role->setRoleFlyPosY(335, 0.5f);

@@ -94,6 +94,33 @@ TEST(CsvLookup, ByColumnNameWithThrowsForMissingRowsAndColumns) {
     EXPECT_EQ(csv.rows[1].values[2], "Coins");
 }
 
+// A row's values and its header walk in a range-for, by reference into the table.
+TEST(CsvLookup, RowViewsWalkInARangeFor) {
+    Csv csv;
+    csv.parse("id,name,\"quoted\"\"\"\r\n1,Gold,\"a,b\"\r\n2\r\n");
+    ASSERT_EQ(csv.rows.size(), 3u);
+    std::vector<std::string> seen;
+    for (std::string& value : csv.rows[1].values) seen.push_back(value);
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "Gold", "a,b"}));
+
+    for (std::string& value : csv.rows[1].values) value += "!";
+    EXPECT_EQ(csv[1]["name"], "Gold!") << "written through the walk, kept in the table";
+
+    const Row& shortRow = csv.rows[2];
+    seen.clear();
+    for (const std::string& value : shortRow.values) seen.push_back(value);
+    EXPECT_EQ(seen, std::vector<std::string>{"2"});
+    EXPECT_EQ(std::distance(csv.rows[2].values.begin(), csv.rows[2].values.end()), 1);
+
+    seen.clear();
+    for (const std::string& name : csv.rows[2].header) seen.push_back(name);
+    EXPECT_EQ(seen, (std::vector<std::string>{"id", "name", "quoted\""}));
+
+    const Row empty;
+    EXPECT_EQ(empty.values.begin(), empty.values.end());
+    EXPECT_EQ(empty.header.begin(), empty.header.end());
+}
+
 TEST(CsvLookup, ParseAgainReplacesEverything) {
     Csv csv;
     csv.parse("a\r\n\"open");
