@@ -289,6 +289,7 @@ void Monkey::noteStep(long frame, const ScriptStep& step, const std::string& sce
     if (step.kind == ScriptStep::Kind::Screenshot) return;
     if (step.kind == ScriptStep::Kind::Background) away_ = true;
     if (step.kind == ScriptStep::Kind::Foreground) away_ = false;
+    if (step.kind == ScriptStep::Kind::Key && step.key == "back") lastBackFrame_ = frame;
     std::string line = scriptLine(step);
     cause_ = line.substr(line.find(' ', 3) + 1) + " on " + sceneName;
     causeFrame_ = frame;
@@ -418,14 +419,15 @@ void Monkey::checkStuck(long frame, eng::Scene* scene, const std::string& sceneN
         stuckReported_ = false;
         return;
     }
-    if (frame - aliveFrame_ < kStuckFrames || stuckReported_) return;
+    // A screen left only by Back is no dead end until a Back press has failed too.
+    if (frame - aliveFrame_ < kStuckFrames || lastBackFrame_ <= aliveFrame_ || stuckReported_) return;
     stuckReported_ = true;
     auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
     const size_t targets = touchTargets(scene).size();
     std::string why = !dispatcher->isEnabled() || !dispatcher->isInputEnabled() ? "input is switched off"
                       : targets == 0 ? "nothing takes touches"
                                      : std::to_string(targets) + " nodes have touch listeners but no tap changed anything";
-    violation(frame, "stuck for 30 s: " + why + " and no Back press changed the screen (scene " + sceneName +
+    violation(frame, "stuck for 30 s: " + why + ", and no Back press changed the screen (scene " + sceneName +
                          "; top nodes: " + topNodes(scene) + ")");
 }
 

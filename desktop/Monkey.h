@@ -92,6 +92,7 @@ private:
 
     // Stuck: the last frame something took touches or the screen changed.
     long aliveFrame_ = 0;
+    long lastBackFrame_ = -1;
     std::string signature_;
     bool stuckReported_ = false;
     bool loopReported_ = false;

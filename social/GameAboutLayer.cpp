@@ -7,6 +7,16 @@
 
 GameAboutLayer* GameAboutLayer::create() { return eng::create<GameAboutLayer>(); }
 
+// Without it the stand-in left the settings screen under it waiting for "backSetting" for good.
+bool GameAboutLayer::init() {
+    if (!eng::Layer::init()) return false;
+    listenForBackKey([this] {
+        close();
+        return true;
+    });
+    return true;
+}
+
 void GameAboutLayer::close() {
     getEventDispatcher()->dispatchCustomEvent(kEventBackSetting);
     SoundMgr::getInstance()->resumeAll();

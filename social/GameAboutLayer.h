@@ -12,6 +12,9 @@ public:
     // resumes all audio and removes the screen.
     void close();
 
+    // Back closes it, as its closing animation would.
+    bool init() override;
+
 protected:
     friend class eng::Creator;
     GameAboutLayer() = default;

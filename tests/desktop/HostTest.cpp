@@ -448,12 +448,26 @@ TEST_F(HostTest, MonkeyPlaysFromBootAndItsStepsReplay) {
 // Found by the monkey (seed 10): SOS tapped before the run's first note starts the free help
 // and hides the button; the first note's tutorial tip then paused the run asking for a tap
 // on that hidden button, for good.
-TEST_F(HostTest, MonkeyReplayOfSosBeforeTheFirstNoteIsNoDeadEnd) {
-    HostRun r = run("--writable '" + writableDir() + "' --monkey 120 --seed 10 --script '" BLENVIK_SOURCE_DIR
-                    "/tests/desktop/monkey/sos-before-first-note.txt'");
-    EXPECT_EQ(r.code, 0) << r.output;
-    EXPECT_EQ(r.output.find("VIOLATION"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("scene GameMapsLayer"), std::string::npos) << r.output;
+// Found by the monkey (seed 3): the settings' about screen did not close on Back, and the
+// settings under it waited for its close for good.
+TEST_F(HostTest, MonkeyReplaysOfFoundDeadEndsRunClean) {
+    struct Case {
+        const char* script;
+        const char* seconds;
+        const char* seed;
+        const char* reached;
+    };
+    const Case cases[] = {
+        {"sos-before-first-note.txt", "120", "10", "scene GameMapsLayer"},
+        {"about-then-back.txt", "60", "3", "scene GameMenuScene"},
+    };
+    for (const Case& c : cases) {
+        HostRun r = run("--writable '" + writableDir() + c.script + "/' --monkey " + c.seconds + " --seed " + c.seed +
+                        " --script '" BLENVIK_SOURCE_DIR "/tests/desktop/monkey/" + c.script + "'");
+        EXPECT_EQ(r.code, 0) << c.script << "\n" << r.output;
+        EXPECT_EQ(r.output.find("VIOLATION"), std::string::npos) << c.script << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.reached), std::string::npos) << c.script << "\n" << r.output;
+    }
 }
 
 TEST_F(HostTest, BadUsageAndUnreachedGoalsFail) {
