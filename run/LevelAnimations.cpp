@@ -161,11 +161,13 @@ std::vector<LevelAnimationSpec> levelAnimationSpecs(int levelId, int roleId) {
     return entries;
 }
 
-int loadLevelAnimations(int levelId, int roleId) {
+int loadLevelAnimations(int levelId, int roleId) { return registerLevelAnimations(levelAnimationSpecs(levelId, roleId)); }
+
+int registerLevelAnimations(const std::vector<LevelAnimationSpec>& entries) {
     eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
     eng::AnimationCache* cache = eng::AnimationCache::getInstance();
     int added = 0;
-    for (const LevelAnimationSpec& entry : levelAnimationSpecs(levelId, roleId)) {
+    for (const LevelAnimationSpec& entry : entries) {
         std::vector<eng::SpriteFrame*> list;
         int missing = 0;
         for (const AnimationFrameRef& ref : entry.frames) {

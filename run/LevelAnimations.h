@@ -30,3 +30,6 @@ std::vector<LevelAnimationSpec> levelAnimationSpecs(int levelId, int roleId);
 // animation cache under its key, replacing an earlier one. A frame that cannot be found is
 // left out; an entry left without frames is not added. Returns the number of entries added.
 int loadLevelAnimations(int levelId, int roleId);
+
+// The same for a list of the caller's own (the level editor registers its ornament entries).
+int registerLevelAnimations(const std::vector<LevelAnimationSpec>& entries);

@@ -163,7 +163,7 @@ TEST_F(HostTest, WritableDirectoryDefaultsToTheUsersDataFolder) {
 // saved is what the second one starts from.
 TEST_F(HostTest, ARelativeWritableFolderKeepsTheSaveFromOneStartToTheNext) {
     const std::string inParent = "cd '" + writableDir() + "' &&";
-    const std::string args = "--writable rel/player --seed 7 --seconds 20 --level 1 --autoplay";
+    const std::string args = "--writable rel/player --seed 7 --seconds 90 --level 1 --autoplay";
     const std::regex runGold("results score [0-9]+ grade [A-Z]+ gold ([0-9]+) level 1\n");
     const std::regex savedGold("saved level 1 best [0-9]+ .* gold ([0-9]+)\n");
     int saved[2] = {}, earned[2] = {};
@@ -190,7 +190,7 @@ TEST_F(HostTest, ARelativeWritableFolderKeepsTheSaveFromOneStartToTheNext) {
 TEST_F(HostTest, RelativeAssetFoldersFindTheLevelsFiles) {
     const std::string generated =
         std::filesystem::relative(BLENVIK_GENERATED_ASSETS_DIR, BLENVIK_SOURCE_DIR).string();
-    HostRun r = run(own() + "--assets assets --assets '" + generated + "' --seconds 20 --level 1 --autoplay",
+    HostRun r = run(own() + "--assets assets --assets '" + generated + "' --seconds 90 --level 1 --autoplay",
                     "cd '" BLENVIK_SOURCE_DIR "' &&");
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("assets " + (std::filesystem::path(BLENVIK_SOURCE_DIR) / generated).lexically_normal().string() +
