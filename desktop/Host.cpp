@@ -211,9 +211,13 @@ public:
             const std::string shown = lastName_;
             reportScene(director->getRunningScene());
             reportResults(director->getRunningScene());
-            if (monkey_ && director->isEnded() && shown == "GameMenuScene") {
-                // The player confirmed the menu's exit: as a phone's monkey, launch the app again.
-                out_ << stamp() << "the game quit from its menu; launching it again" << std::endl;
+            const bool quit = monkey_ && director->isEnded() && shown == "GameMenuScene";
+            if (quit || (monkey_ && monkey_->takeRelaunch())) {
+                // The player confirmed the menu's exit, or a dead end was reported: as a phone's
+                // monkey, launch the app again (the save stays) and go on.
+                out_ << stamp() << (quit ? "the game quit from its menu" : "a dead end") << "; launching it again"
+                     << std::endl;
+                if (!quit) app->applicationDidEnterBackground();  // left, then closed from the recent apps
                 delete app;
                 eng::Director::destroyInstance();
                 UserData::destroyInstance();

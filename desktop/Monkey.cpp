@@ -305,7 +305,7 @@ void Monkey::noteRelaunch(long frame) {
     cause_ = "launch";
     causeFrame_ = frame;
     aliveFrame_ = frame;
-    amountsKnown_ = false;
+    relaunched_ = true;  // what the save holds must be what the last launch had
 }
 
 void Monkey::violation(long frame, const std::string& what) {
@@ -356,7 +356,10 @@ void Monkey::checkCurrency(long frame) {
         const long delta = value - before;
         out_ << stamp(frame) << name << " " << before << " -> " << value << " (" << (delta > 0 ? "+" : "") << delta
              << ") cause: " << cause_ << std::endl;
-        if (frame - causeFrame_ > kCauseFrames) {
+        if (relaunched_) {
+            violation(frame, name + " changed when the game was launched again: " + std::to_string(before) + " -> " +
+                                 std::to_string(value) + " (the save did not hold what the last launch had)");
+        } else if (frame - causeFrame_ > kCauseFrames) {
             violation(frame, name + " changed with nothing to grant or spend it: " + std::to_string(before) + " -> " +
                                  std::to_string(value) + " (the last step or event, " + cause_ + ", was " +
                                  std::to_string((frame - causeFrame_) / 60) + " s before)");
@@ -369,6 +372,7 @@ void Monkey::checkCurrency(long frame) {
     }
     amounts_ = now;
     amountsKnown_ = true;
+    relaunched_ = false;
 }
 
 void Monkey::checkSave(long frame) {
@@ -422,6 +426,7 @@ void Monkey::checkStuck(long frame, eng::Scene* scene, const std::string& sceneN
     // A screen left only by Back is no dead end until a Back press has failed too.
     if (frame - aliveFrame_ < kStuckFrames || lastBackFrame_ <= aliveFrame_ || stuckReported_) return;
     stuckReported_ = true;
+    relaunch_ = true;
     auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
     const size_t targets = touchTargets(scene).size();
     std::string why = !dispatcher->isEnabled() || !dispatcher->isInputEnabled() ? "input is switched off"

@@ -54,6 +54,13 @@ public:
     // The game ended itself (its exit was confirmed) and is launched again.
     void noteRelaunch(long frame);
 
+    // Whether a dead end was just reported, so that the host launches the game again; clears it.
+    bool takeRelaunch() {
+        const bool relaunch = relaunch_;
+        relaunch_ = false;
+        return relaunch;
+    }
+
     int violations() const { return violations_; }
     // How often each scene was reached, and the runs by kind.
     void report(std::ostream& out) const;
@@ -85,6 +92,7 @@ private:
     long causeFrame_ = 0;
     std::map<std::string, long> amounts_;  // "gold", "fragments music 3", ...
     bool amountsKnown_ = false;
+    bool relaunched_ = false;
 
     // The save file as last seen.
     long long saveStamp_ = -1;
@@ -95,6 +103,7 @@ private:
     long lastBackFrame_ = -1;
     std::string signature_;
     bool stuckReported_ = false;
+    bool relaunch_ = false;
     bool loopReported_ = false;
 
     std::string lastScene_;    // as stepsBefore last saw it
