@@ -12,6 +12,7 @@
 
 #include "core/data/FormatString.h"
 #include "core/save/UserData.h"
+#include "core/ui/GameHelper.h"
 #include "dialogs/GameOverUI.h"
 #include "dialogs/GamePlayerPet.h"
 #include "dialogs/GameResurrection.h"
@@ -43,6 +44,10 @@ void useAssets() {
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/gaming/ui/gameover.plist");
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/gaming/ui/running.plist");
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/gaming/ui/currency.plist");
+    // The chosen role's frames, as a run's loading adds them (the pause screen and the results
+    // screen show the role).
+    const int role = GameHelper::getRolePetId(UserData::getInstance()->getUserRoleID());
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(formatString("res/Player/Player%d.plist", role));
 }
 
 eng::Scene* freshScene() {

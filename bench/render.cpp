@@ -3,9 +3,13 @@
 // faded), with and without six labels, at the design size 1136 × 640. The floor does the
 // least the same picture needs in the same program: a 32-bit fill of the framebuffer and a
 // memcpy of each sprite's (and label's) drawn area into it. A colour layer alone stands beside
-// the fill alone. A second pair walks a big tree of nodes that put nothing on the canvas
-// (containers, empty sprites, layouts without a background): the cost of the walk and of
-// asking every node to draw, beside a plain loop over the same transforms.
+// the fill alone. Three more pairs draw what a level's screen has and the sheet's 64-pixel
+// cells do not show: a full-screen opaque background, the same in a container scaled by 0.8
+// (the run's zoomed track) and a 100-point label, each beside a memcpy of its rows (for the
+// scaled one, a plain nearest-neighbour loop of the same pixels). A last pair walks a big
+// tree of nodes that put nothing on the canvas (containers, empty sprites, layouts without a
+// background): the cost of the walk and of asking every node to draw, beside a plain loop over
+// the same transforms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -47,6 +51,15 @@ eng::Image* makeSheetImage() {
         }
     }
     return image;
+}
+
+// A checksum of a picture's bytes, reported beside a drawing so that two builds can be seen to
+// draw the same picture.
+double checksumOf(const eng::Image* picture) {
+    uint32_t sum = 2166136261u;
+    const unsigned char* bytes = picture->getData();
+    for (size_t i = 0; i < picture->getDataLen(); ++i) sum = (sum ^ bytes[i]) * 16777619u;
+    return sum;
 }
 
 struct Screen {
@@ -100,6 +113,9 @@ void BM_DrawScreen(benchmark::State& state) {
         benchmark::DoNotOptimize(picture->getData());
         picture->release();
     }
+    eng::Image* picture = eng::Renderer::capture(scene, kWidth, kHeight);
+    state.counters["picture"] = checksumOf(picture);
+    picture->release();
 }
 BENCHMARK(BM_DrawScreen)->ArgNames({"sprites", "labels"})->Args({150, 1})->Args({150, 0})->Args({0, 0})
     ->Unit(benchmark::kMillisecond);
@@ -131,6 +147,136 @@ void BM_ScreenFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_ScreenFloor)->ArgNames({"sprites", "labels"})->Args({150, 1})->Args({150, 0})->Args({0, 0})
     ->Unit(benchmark::kMillisecond);
+
+// A full-screen picture as a level's background is: opaque, every texel its own colour.
+eng::Image* makeBackgroundImage() {
+    auto* image = new eng::Image();
+    image->initWithSize(kWidth, kHeight, eng::Color4B(0, 0, 0, 255));
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            image->setPixel(x, y, eng::Color4B(uint8_t(x * 3 + y), uint8_t(y / 3 + x / 5), uint8_t(x ^ y), 255));
+        }
+    }
+    return image;
+}
+
+// The background in a container scaled by `scale` from the screen's lower left corner, as
+// the run's zoomed track holds its pieces; a 100-point label instead when `label`.
+eng::Scene* buildBigPicture(float scale, bool label) {
+    eng::Director::destroyInstance();
+    eng::Scene* scene = eng::Scene::create();
+    eng::Director::getInstance()->runWithScene(scene);
+    eng::Node* track = eng::Node::create();
+    track->setScale(scale);
+    scene->addChild(track);
+    if (label) {
+        eng::Label* text = eng::Label::createWithSystemFont("Score 123456", "Arial", 100);
+        text->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+        track->addChild(text);
+    } else {
+        eng::Image* image = makeBackgroundImage();
+        auto* texture = new eng::Texture2D();
+        texture->initWithImage(image);
+        eng::Sprite* background = eng::Sprite::createWithTexture(texture);
+        background->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+        track->addChild(background);
+        texture->release();
+        image->release();
+    }
+    eng::Director::getInstance()->mainLoop(1.0f / 60);
+    return scene;
+}
+
+// One drawing onto `picture` as it is, as a frame drawer draws (its own function, for
+// callgrind's --toggle-collect; docs/performance.md).
+__attribute__((noinline)) void drawOnto(eng::Node* root, eng::Image* picture) {
+    eng::Renderer renderer(picture);
+    renderer.drawTree(root);
+}
+
+// Drawn onto the same opaque picture each time: no capture's fill.
+void drawBigPicture(benchmark::State& state, float scale, bool label) {
+    eng::Scene* scene = buildBigPicture(scale, label);
+    auto* picture = new eng::Image();
+    picture->initWithSize(kWidth, kHeight, eng::Color4B(30, 40, 60, 255));
+    eng::Renderer(picture).drawTree(scene);  // a label's bitmap made, as later frames find it
+    for (auto _ : state) {
+        drawOnto(scene, picture);
+        benchmark::DoNotOptimize(picture->getData());
+        benchmark::ClobberMemory();
+    }
+    picture->initWithSize(kWidth, kHeight, eng::Color4B(30, 40, 60, 255));  // one drawing, to compare
+    eng::Renderer(picture).drawTree(scene);
+    state.counters["picture"] = checksumOf(picture);
+    picture->release();
+    eng::Director::destroyInstance();
+}
+
+void BM_DrawBackground(benchmark::State& state) { drawBigPicture(state, 1, false); }
+BENCHMARK(BM_DrawBackground)->Unit(benchmark::kMicrosecond);
+
+// Floor: a memcpy of each of its rows into the framebuffer.
+void BM_BackgroundFloor(benchmark::State& state) {
+    eng::Image* image = makeBackgroundImage();
+    std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
+    for (auto _ : state) {
+        for (int y = 0; y < kHeight; ++y) {
+            std::memcpy(&frame[static_cast<size_t>(y) * kWidth], image->row(y), kWidth * 4);
+        }
+        benchmark::DoNotOptimize(frame.data());
+        benchmark::ClobberMemory();
+    }
+    image->release();
+}
+BENCHMARK(BM_BackgroundFloor)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawZoomedBackground(benchmark::State& state) { drawBigPicture(state, 0.8f, false); }
+BENCHMARK(BM_DrawZoomedBackground)->Unit(benchmark::kMicrosecond);
+
+// Floor: the same pixels by a plain nearest-neighbour loop. At 0.8 the canvas covers 909 × 512
+// pixels from the lower left, and pixel x's centre falls in texel (5x + 2) / 4.
+void BM_ZoomedBackgroundFloor(benchmark::State& state) {
+    eng::Image* image = makeBackgroundImage();
+    const auto* texels = reinterpret_cast<const uint32_t*>(image->getData());
+    std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
+    constexpr int kRows = 512, kColumns = 909;
+    for (auto _ : state) {
+        for (int row = 0; row < kRows; ++row) {
+            const uint32_t* line = texels + static_cast<size_t>(kHeight - 1 - (5 * row + 2) / 4) * kWidth;
+            uint32_t* out = &frame[static_cast<size_t>(kHeight - 1 - row) * kWidth];
+            for (int x = 0; x < kColumns; ++x) out[x] = line[(5 * x + 2) / 4];
+        }
+        benchmark::DoNotOptimize(frame.data());
+        benchmark::ClobberMemory();
+    }
+    image->release();
+}
+BENCHMARK(BM_ZoomedBackgroundFloor)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawBigLabel(benchmark::State& state) { drawBigPicture(state, 1, true); }
+BENCHMARK(BM_DrawBigLabel)->Unit(benchmark::kMicrosecond);
+
+// Floor: a memcpy of each row of the label's box (its bitmap's size) into the framebuffer.
+void BM_BigLabelFloor(benchmark::State& state) {
+    eng::Scene* scene = buildBigPicture(1, true);
+    eng::Size box = scene->getChildren()[0]->getChildren()[0]->getContentSize();
+    const int width = static_cast<int>(std::ceil(box.width)), height = static_cast<int>(std::ceil(box.height));
+    std::vector<uint32_t> bitmap(static_cast<size_t>(width) * height, 0x80FFFFFFu);
+    std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
+    const int x0 = (kWidth - width) / 2, y0 = (kHeight - height) / 2;
+    for (auto _ : state) {
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(&frame[static_cast<size_t>(y0 + y) * kWidth + x0], &bitmap[static_cast<size_t>(y) * width],
+                        static_cast<size_t>(width) * 4);
+        }
+        benchmark::DoNotOptimize(frame.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["width"] = width;
+    state.counters["height"] = height;
+    eng::Director::destroyInstance();
+}
+BENCHMARK(BM_BigLabelFloor)->Unit(benchmark::kMicrosecond);
 
 // Groups of 100 under containers: a third each plain nodes, sprites without a picture and
 // layouts without a background.

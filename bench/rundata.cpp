@@ -1,8 +1,8 @@
 // The run's per-frame geometry and its level loading: the character's outline against the
 // barriers of one screen (the collision check of every frame), re-projecting the character's
 // outlines, and loading a level into its buckets (what the loading scene does once): the sample
-// level 1, and levels made of 1, 10 and 100 copies of it, each beside its floor of reading its
-// files and parsing the JSON ones with jsoncpp.
+// level 1, and levels made of 1, 10 and 100 copies of it, each beside jsoncpp's own parse of
+// the same bytes (every file read, the JSON ones parsed), which is named for what it is.
 #include <benchmark/benchmark.h>
 
 #include <json/reader.h>
@@ -171,7 +171,7 @@ public:
         return id;
     }
 
-    // Every file of a level, as the floor reads them.
+    // Every file of a level, as jsoncpp's parse beside the load reads them.
     std::vector<std::string> files(int copies) const {
         const std::string dir = root_ + "res/LevelMap" + std::to_string(900 + copies) + "/";
         std::vector<std::string> paths{dir + "TeachMap.csv"};
@@ -206,8 +206,9 @@ void BM_LoadLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLevel)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-// The floor: every file of the level read, and the JSON ones parsed by jsoncpp's reader.
-void BM_LoadLevelFloor(benchmark::State& state) {
+// Beside the load: every file of the level read, and the JSON ones parsed by jsoncpp's reader,
+// as the loader reads and parses them before it makes its notes and pieces.
+void BM_JsoncppParseOfTheSameFiles(benchmark::State& state) {
     GeneratedLevels& levels = GeneratedLevels::get();
     const int copies = static_cast<int>(state.range(0));
     levels.level(copies);
@@ -230,7 +231,7 @@ void BM_LoadLevelFloor(benchmark::State& state) {
         if (parsed + 1 != paths.size()) state.SkipWithError("a level file did not parse");
     }
 }
-BENCHMARK(BM_LoadLevelFloor)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JsoncppParseOfTheSameFiles)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

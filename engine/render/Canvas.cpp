@@ -5,6 +5,8 @@
 #include <cstring>
 #include <optional>
 
+#include "engine/render/CanvasSpans.h"
+
 namespace eng {
 
 namespace {
@@ -90,6 +92,16 @@ inline uint32_t overOpaque(uint32_t source, uint32_t alpha, uint32_t below) {
         return ((v + ((v >> 8) & kLanes)) >> 8) & kLanes;
     };
     return lanes(source, below) | (lanes(source >> 8, below >> 8) << 8);
+}
+
+// `count` pixels copied in pieces of at most 2 KB: above a few KB glibc's memcpy switches to
+// `rep movsb`, which copied a picture's rows at a seventh of the speed of its vector loop on the
+// development machine (a full-screen background took 1.4 ms, not 0.5).
+inline void copyPixels(unsigned char* out, const void* in, int count) {
+    const auto* from = static_cast<const unsigned char*>(in);
+    for (int at = 0; at < count; at += 512) {
+        std::memcpy(out + at * 4, from + at * 4, static_cast<size_t>(std::min(512, count - at)) * 4);
+    }
 }
 
 // How many pixels from `pixels` on, up to `count`, are opaque: four at a time while they are.
@@ -285,7 +297,6 @@ public:
         along(0, 1, x2, y2);
         perX_ = x1 - originX_, perY_ = y1 - originY_;
         rowX_ = x2 - originX_, rowY_ = y2 - originY_;
-        stepX = toFixed(perX_), stepY = toFixed(perY_);
         rowFixed = y1 == originY_;
         columnFixed = x2 == originX_;
         // A few roundings of the local point's terms, in texels, with room to spare.
@@ -298,6 +309,16 @@ public:
         double reach = local * std::max(1.0, perLocal) + std::abs(texels.source.getMaxX()) +
                        std::abs(texels.source.getMaxY());
         double near = std::clamp(std::ldexp(reach, -20), 1.0 / 256, 0.25);
+        // An unscaled or integer-scaled image steps by a whole number of texels, but the float
+        // reciprocal of its size misses it by a rounding (1136 · (1 / 1136.0f) is 0.99999998), so
+        // the whole-texel loops would never be taken. A step within a sixteenth of a texel of a
+        // whole number over the canvas is made whole; what it drifts from the true one is
+        // added to what counts as near an edge, so the walk still picks the per-pixel texels.
+        for (double* step : {&perX_, &perY_}) {
+            const double whole = std::round(*step), drift = std::abs(*step - whole) * quad.canvasWidth;
+            if (whole != 0 && drift < 1.0 / 16 && near + drift <= 0.25) *step = whole, near += drift;
+        }
+        stepX = toFixed(perX_), stepY = toFixed(perY_);
         near_ = static_cast<uint32_t>(near * 4294967296.0);
     }
     // Pixel `x` of `row`, fixed point.
@@ -419,7 +440,7 @@ void imageSpan(unsigned char* target, int begin, int end, int row, const TexelWa
         unsigned char* out = target + from * 4;
         for (int x = 0, count = to - from; x < count;) {
             int run = x + opaqueRun(source + x * 4, count - x);
-            if (run > x) std::memcpy(out + x * 4, source + x * 4, static_cast<size_t>(run - x) * 4);
+            if (run > x) copyPixels(out + x * 4, source + x * 4, run - x);
             int clear = run + clearRun(source + run * 4, count - run);  // leave their pixels alone
             if (clear > run) {
                 x = clear;
@@ -486,7 +507,7 @@ void gatherSpan(uint32_t* out, int begin, int end, int row, const TexelWalk& wal
         const int64_t step = walk.stepX >> 32;
         int64_t ix = fx >> 32;
         if (step == 1 && ix >= 0 && ix + (end - begin) <= int64_t(width)) {
-            std::memcpy(out, line + ix * 4, static_cast<size_t>(end - begin) * 4);
+            copyPixels(reinterpret_cast<unsigned char*>(out), line + ix * 4, end - begin);
             return;
         }
         for (int x = begin; x < end; ++x, ix += step) {
@@ -566,7 +587,7 @@ void shadeOver(unsigned char* target, const uint32_t* words, const uint32_t* tex
     const auto* bytes = reinterpret_cast<const unsigned char*>(words);
     for (int x = 0; x < count;) {
         int run = x + opaqueRun(bytes + x * 4, count - x);
-        if (run > x) std::memcpy(target + x * 4, words + x, static_cast<size_t>(run - x) * 4);
+        if (run > x) copyPixels(target + x * 4, words + x, run - x);
         int clear = run + clearRun(reinterpret_cast<const unsigned char*>(texels + run), count - run);
         if (clear > run) {  // see-through texels, which leave their pixels alone
             x = clear;
@@ -589,6 +610,35 @@ void shadeOver(unsigned char* target, const uint32_t* words, const uint32_t* tex
     }
 }
 
+}  // namespace
+
+namespace spans {
+
+void columnsOver(unsigned char* target, int begin, int end, const unsigned char* line, uint32_t width,
+                 const int32_t* columns, uint32_t* row) {
+    const int count = end - begin;
+    if (count <= 0) return;
+    for (int x = 0; x < count; ++x) {  // a texel per pixel, see-through outside the image
+        const auto ix = static_cast<uint32_t>(columns[begin + x]);
+        uint32_t word = 0;
+        if (ix < width) std::memcpy(&word, line + static_cast<size_t>(ix) * 4, 4);
+        row[x] = word;
+    }
+    shadeOver(target + static_cast<size_t>(begin) * 4, row, row, count, false);
+}
+
+void columnsOverReference(unsigned char* target, int begin, int end, const unsigned char* line, uint32_t width,
+                          const int32_t* columns) {
+    for (int x = begin; x < end; ++x) {
+        auto ix = static_cast<uint32_t>(columns[x]);
+        if (ix < width) shade<false, BlendMode::Normal>(target + x * 4, line + ix * 4, nullptr);
+    }
+}
+
+}  // namespace spans
+
+namespace {
+
 // Where a tinted span drawn "over" gathers its texels and tints them, and the tint four
 // times over (one byte a channel, four pixels).
 struct TintedSpan {
@@ -600,8 +650,14 @@ struct TintedSpan {
 template <Walk How>
 void imageSpanTinted(unsigned char* target, int begin, int end, int row, const TexelWalk& walk, const Image& image,
                      const TintTable* tint, BlendMode blend, int64_t fx, int64_t fy, const int32_t* columns,
-                     const TintedSpan* over) {
+                     const TintedSpan* over, uint32_t* gathered) {
     using B = BlendMode;
+    if (How == Walk::Columns && !tint && !over && blend == B::Normal) {
+        const size_t stride = static_cast<size_t>(image.getWidth()) * 4;
+        spans::columnsOver(target, begin, end, image.getData() + static_cast<size_t>(fy >> 32) * stride,
+                           static_cast<uint32_t>(image.getWidth()), columns, gathered);
+        return;
+    }
     if (over && blend == B::Normal) {
         const int count = end - begin;
         gatherSpan<How>(over->texels, begin, end, row, walk, image, fx, fy, columns);
@@ -621,22 +677,25 @@ void imageSpanTinted(unsigned char* target, int begin, int end, int row, const T
 // The span of one row without a mask, with the loop that fits it. `tint`: null for white;
 // `columns`: null, or the texel column of every canvas column of the quad.
 void drawImageRow(unsigned char* target, int begin, int end, int row, const TexelWalk& walk, const Image& image,
-                  const TintTable* tint, BlendMode blend, const int32_t* columns, const TintedSpan* over) {
+                  const TintTable* tint, BlendMode blend, const int32_t* columns, const TintedSpan* over,
+                  uint32_t* gathered) {
     int64_t fx, fy;
     walk.start(begin, row, fx, fy);
     if (!walk.rowFixed) {
-        imageSpanTinted<Walk::Any>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns, over);
+        imageSpanTinted<Walk::Any>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns, over, gathered);
         return;
     }
     int64_t line = walk.nearEdge(fy) ? walk.exact(begin, row).y : fy >> 32;
     if (line < 0 || line >= image.getHeight()) return;  // a row outside the image
     fy = line * (int64_t(1) << 32);
     if (static_cast<uint32_t>(walk.stepX) == 0 && !walk.nearEdge(fx)) {
-        imageSpanTinted<Walk::Whole>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns, over);
+        imageSpanTinted<Walk::Whole>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns, over,
+                                   gathered);
     } else if (columns) {
-        imageSpanTinted<Walk::Columns>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns, over);
+        imageSpanTinted<Walk::Columns>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns, over,
+                                   gathered);
     } else {
-        imageSpanTinted<Walk::Row>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns, over);
+        imageSpanTinted<Walk::Row>(target, begin, end, row, walk, image, tint, blend, fx, fy, columns, over, gathered);
     }
 }
 
@@ -787,12 +846,12 @@ void Canvas::drawImage(const AffineTransform& toCanvas, const Rect& local, const
     const uint32_t tintBytes[4] = {toByte(tint.r), toByte(tint.g), toByte(tint.b), toByte(tint.a)};
     std::optional<TintTable> tintTable;
     std::optional<TintedSpan> over;
+    const size_t room = static_cast<size_t>(getWidth()) + 4;  // a span's texels, rounded up to four pixels
+    if (texels_.size() < room) texels_.resize(room), tinted_.resize(room);
     if (tintBytes[0] != 255 || tintBytes[1] != 255 || tintBytes[2] != 255 || tintBytes[3] != 255) {
         if (blend == BlendMode::Additive) {
             tintTable.emplace(tintBytes);
         } else {
-            const size_t room = static_cast<size_t>(getWidth()) + 4;  // a span rounded up to four pixels
-            if (texels_.size() < room) texels_.resize(room), tinted_.resize(room);
             over.emplace();
             for (int i = 0; i < 16; ++i) over->tint[i] = static_cast<uint8_t>(tintBytes[i % 4]);
             over->texels = texels_.data(), over->tinted = tinted_.data();
@@ -818,7 +877,7 @@ void Canvas::drawImage(const AffineTransform& toCanvas, const Rect& local, const
         const uint8_t* stencil = maskRow(row);
         if (!mask && !writingStencil_ && !stencil) {
             drawImageRow(targetRow(row), begin, end, row, walk, image, tintTable ? &*tintTable : nullptr, blend, columns,
-                         over ? &*over : nullptr);
+                         over ? &*over : nullptr, texels_.data());
             continue;
         }
         // Masked or marking a stencil: pixel by pixel.

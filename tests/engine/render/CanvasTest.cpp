@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/render/Canvas.h"
 #include "tests/support/Harness.h"
 
@@ -71,6 +73,50 @@ TEST_F(CanvasTest, StencilLimitsDrawingAndCanBeInverted) {
     canvas->popScissor();
     EXPECT_EQ(at(1, 1), Color4B(0, 0, 255, 255));
     EXPECT_EQ(at(2, 1), Color4B(255, 255, 255, 255));
+}
+
+// Images of any width, unscaled, integer-scaled, flipped or a hair off a whole scale, drawn
+// along a wide row: each pixel shows the texel its centre falls in. The step from the float
+// reciprocal of such widths is not whole, and a walk made whole must still follow the true one;
+// pixels whose centre lies within a thousandth of a texel edge are left to the per-pixel test.
+TEST_F(CanvasTest, WideAndWholeScaledImagesShowTheTexelUnderEachPixelCentre) {
+    struct Case { int width; float scale; float x0; bool flip; };
+    const Case cases[] = {
+        {1136, 1, 0, false},      {1136, 1, 0.25f, false}, {1136, 1, 0.7f, true},  {56, 1, 3.25f, false},
+        {100, 1, 0, true},        {4999, 1, 0.3f, false},  {1136, 0.5f, 0.25f, false}, {1000, 0.5f, 0.1f, true},
+        {640, 2, 0.25f, false},   {1136, 1.00001f, 0.5f, false}, {1136, 0.99995f, 0.5f, false},
+        {1136, 0.99995f, 0.02f, true},
+        // Starting a fiftieth of a texel from an edge, which the true step crosses on the way.
+        {1136, 0.99995f, -0.48f, false}, {1136, 1.00005f, 0.48f, false},
+    };
+    constexpr int kTarget = 1200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " wide, scale " << c.scale << " at " << c.x0
+                                        << (c.flip ? ", flipped" : ""));
+        eng::Image image;
+        image.initWithSize(c.width, 1, Color4B(0, 0, 0, 255));
+        for (int x = 0; x < c.width; ++x) image.setPixel(x, 0, Color4B(uint8_t(x), uint8_t(x >> 8), 7, 255));
+        eng::Image row;
+        row.initWithSize(kTarget, 1, Color4B(0, 0, 0, 255));
+        {
+            eng::Canvas wide(&row);
+            AffineTransform toCanvas = AffineTransform::translation(c.x0, 0) * AffineTransform::scaling(c.scale, 1);
+            wide.drawImage(toCanvas, Rect(0, 0, float(c.width), 1), image, Rect(0, 0, float(c.width), 1), false,
+                           Color4F(1, 1, 1, 1), eng::BlendMode::Normal, c.flip);
+        }
+        int wrong = 0;
+        for (int x = 0; x < kTarget; ++x) {
+            const double along = (x + 0.5 - double(c.x0)) / double(c.scale);  // in texels
+            if (along < 0 || along >= c.width) continue;
+            if (std::abs(along - std::round(along)) < 1e-3) continue;  // on an edge
+            const int texel = c.flip ? c.width - 1 - int(along) : int(along);
+            const Color4B got = row.getPixel(x, 0), want(uint8_t(texel), uint8_t(texel >> 8), 7, 255);
+            if (!(got == want) && ++wrong <= 3) {
+                ADD_FAILURE() << "pixel " << x << " shows texel " << got.r + got.g * 256 << ", not " << texel;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 }  // namespace
