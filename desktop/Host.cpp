@@ -20,6 +20,7 @@
 #include "core/ui/GameHelper.h"
 #include "core/ui/SceneTags.h"
 #include "dialogs/GameOverUI.h"
+#include "economy/GameLuckyDrawLayer.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/input/Event.h"
@@ -35,6 +36,7 @@
 #include "engine/scene/Scene.h"
 #include "run/GameLoadingScene.h"
 #include "tools/EncryptUI.h"
+#include "tools/GameWorld.h"
 #include "tools/RGameScene.h"
 
 namespace host {
@@ -75,6 +77,8 @@ eng::EventKeyboard::KeyCode keyCode(const std::string& key) {
     if (key == "right") return K::KEY_RIGHT_ARROW;
     if (key == "up") return K::KEY_UP_ARROW;
     if (key == "down") return K::KEY_DOWN_ARROW;
+    if (key == "grave") return K::KEY_GRAVE;
+    if (key == "hyper") return K::KEY_HYPER;
     if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
         return static_cast<K>(static_cast<int>(K::KEY_0) + (key[0] - '0'));
     }
@@ -211,6 +215,7 @@ public:
             const std::string shown = lastName_;
             reportScene(director->getRunningScene());
             reportResults(director->getRunningScene());
+            reportLottery(director->getRunningScene());
             const bool quit = monkey_ && director->isEnded() && shown == "GameMenuScene";
             if (quit || (monkey_ && monkey_->takeRelaunch())) {
                 // The player confirmed the menu's exit, or a dead end was reported: as a phone's
@@ -308,7 +313,9 @@ private:
 
     // The developer screens no screen of the game opens.
     void openTool() {
-        eng::Scene* scene = options_.tool == "test" ? RGameScene::createScene() : EncryptUI::createScene();
+        eng::Scene* scene = options_.editor           ? GameWorld::createScene()
+                            : options_.tool == "test" ? RGameScene::createScene()
+                                                      : EncryptUI::createScene();
         eng::Director::getInstance()->replaceScene(scene);
     }
 
@@ -317,7 +324,7 @@ private:
     void startRun() {
         UserData* user = UserData::getInstance();
         user->setIsTest(options_.autoplay);
-        if (!options_.tool.empty()) {
+        if (!options_.tool.empty() || options_.editor) {
             openTool();
             return;
         }
@@ -360,6 +367,30 @@ private:
             if (monkey_) monkey_->noteResults(frame_);
         }
         lastResults_ = results;
+    }
+
+    // A lottery draw's prizes once, when its result panel takes its tap, with the currencies
+    // and energy the save then holds.
+    void reportLottery(eng::Scene* scene) {
+        GameLuckyDrawLayer* lottery = nullptr;
+        if (scene) {
+            for (eng::Node* child : scene->getChildren()) {
+                if ((lottery = dynamic_cast<GameLuckyDrawLayer*>(child))) break;
+            }
+        }
+        const bool shown = lottery && lottery->isResultShown();
+        if (shown && !lotteryResultShown_) {
+            out_ << stamp() << "lottery prizes";
+            const auto& prizes = lottery->getRewardsList();
+            for (int slot : lottery->getPrizeSlots()) {
+                if (slot >= 0 && slot < static_cast<int>(prizes.size())) out_ << " " << prizes[slot]->FileName;
+            }
+            UserData* user = UserData::getInstance();
+            out_ << " gold " << user->getUserGoldNumber() << " diamonds " << user->getUserDiamondNumber() << " energy "
+                 << user->getRaffleEnergyNumber() << std::endl;
+            event("lottery");
+        }
+        lotteryResultShown_ = shown;
     }
 
     // "score_value_ss.png" -> "SS".
@@ -472,6 +503,15 @@ private:
                 out_ << stamp() << "key " << step.key << "\n";
                 return true;
             }
+            case ScriptStep::Kind::Scroll: {
+                auto* event = new eng::EventMouse(eng::EventMouse::MouseEventType::MOUSE_SCROLL);
+                event->setCursorPosition(eng::Vec2(step.x, step.y));
+                event->setScrollData(0, step.scroll);
+                director->getEventDispatcher()->dispatchEvent(event);
+                event->release();
+                out_ << stamp() << "scroll " << step.scroll << "\n";
+                return true;
+            }
             case ScriptStep::Kind::Background:
                 out_ << stamp() << "background\n";
                 app.applicationDidEnterBackground();
@@ -534,6 +574,7 @@ private:
     long frame_ = 0;
     std::string lastName_;
     const GameOverUI* lastResults_ = nullptr;  // non-owning: only compared, never used
+    bool lotteryResultShown_ = false;
     eng::Vec2 lastTouch_;
     struct Due {
         long frame;
@@ -580,6 +621,8 @@ std::string usage() {
            "  --autoplay           the notes are hit by themselves (the game's test switch)\n"
            "  --tool T             open a developer screen straight away: test (the service test\n"
            "                       scene) or cipher (the file-cipher tool)\n"
+           "  --editor             open the level editor straight away, on its level picker (its\n"
+           "                       test play shows the tutorial until \"isTutorial\" is stored)\n"
            "  --monkey S           random input for S seconds of game time from boot, the invariants\n"
            "                       checked every frame; exit 1 on a violation (with --script: replay)\n"
            "  --monkey-weights L   how often each step is chosen, e.g. widget=60,point=8,drag=8,\n"
@@ -600,6 +643,10 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
         }
         if (arg == "--autoplay") {
             options.autoplay = true;
+            continue;
+        }
+        if (arg == "--editor") {
+            options.editor = true;
             continue;
         }
         if (!takesValue(arg)) {
@@ -714,6 +761,10 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
     }
     if (options.levelIndex >= 0 && options.songId >= 0) {
         error = "--level and --song each start a run: give one of them";
+        return false;
+    }
+    if (options.editor && (!options.tool.empty() || options.levelIndex >= 0 || options.songId >= 0)) {
+        error = "--editor opens the level editor instead of a run or another tool: give it alone";
         return false;
     }
     if (!options.tool.empty() && (options.levelIndex >= 0 || options.songId >= 0)) {

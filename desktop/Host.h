@@ -38,6 +38,8 @@ struct Options {
     double monkeySeconds = -1;  // -1: no monkey
     MonkeyWeights monkeyWeights;
     bool writableGiven = false;
+    // The level editor opened straight away, on its level picker.
+    bool editor = false;
 };
 
 // Command line to options; false with a message for bad usage. `help` asks for the usage text.

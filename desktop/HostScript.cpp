@@ -49,7 +49,7 @@ bool readCoordinate(std::istringstream& words, float& value, std::string& why) {
 
 bool isKeyName(const std::string& key) {
     static const char* const kNamed[] = {"back", "escape", "enter", "space", "menu", "backspace",
-                                         "tab", "left", "right", "up", "down"};
+                                         "tab", "left", "right", "up", "down", "grave", "hyper"};
     for (const char* name : kNamed) {
         if (key == name) return true;
     }
@@ -145,6 +145,12 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
             std::transform(step.key.begin(), step.key.end(), step.key.begin(),
                            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
             if (!isKeyName(step.key)) return fail("unknown key \"" + step.key + "\"");
+        } else if (verb == "scroll") {
+            step.kind = ScriptStep::Kind::Scroll;
+            if (!readCoordinate(words, step.x, why) || !readCoordinate(words, step.y, why) ||
+                !readCoordinate(words, step.scroll, why)) {
+                return fail("scroll needs x, y and the amount" + (why.empty() ? std::string() : ": " + why));
+            }
         } else if (verb == "background") {
             step.kind = ScriptStep::Kind::Background;
         } else if (verb == "foreground") {

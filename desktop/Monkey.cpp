@@ -21,6 +21,7 @@
 #include "dialogs/StopUI.h"
 #include "engine/base/JsonText.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/nodes/Menu.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
@@ -42,11 +43,22 @@ std::string className(const eng::Node* node) {
 void collectTargets(eng::Node* node, eng::EventDispatcher* dispatcher, const eng::Rect& screen,
                     std::vector<eng::Node*>& out) {
     if (!node->isVisible()) return;
+    auto centreShows = [&](eng::Node* target) {
+        const eng::Size size = target->getContentSize();
+        return screen.containsPoint(target->convertToWorldSpace(eng::Vec2(size.width * 0.5f, size.height * 0.5f)));
+    };
     if (dispatcher->hasActiveTouchListener(node) && node->isRunning()) {
         auto* widget = dynamic_cast<eng::ui::Widget*>(node);
-        const eng::Size size = node->getContentSize();
-        const eng::Vec2 centre = node->convertToWorldSpace(eng::Vec2(size.width * 0.5f, size.height * 0.5f));
-        if ((!widget || widget->isEnabled()) && screen.containsPoint(centre)) out.push_back(node);
+        if (auto* menu = dynamic_cast<eng::Menu*>(node)) {
+            // A menu's listener serves its items: they are what a tap aims at.
+            if (!menu->isEnabled()) return;
+            for (eng::Node* child : menu->getChildren()) {
+                auto* item = dynamic_cast<eng::MenuItem*>(child);
+                if (item && item->isVisible() && item->isEnabled() && centreShows(item)) out.push_back(item);
+            }
+            return;
+        }
+        if ((!widget || widget->isEnabled()) && centreShows(node)) out.push_back(node);
     }
     for (eng::Node* child : node->getChildren()) collectTargets(child, dispatcher, screen, out);
 }
@@ -178,6 +190,7 @@ std::string scriptLine(const ScriptStep& step) {
         case ScriptStep::Kind::Foreground: line << "foreground"; break;
         case ScriptStep::Kind::Screenshot: line << "screenshot " << step.file; break;
         case ScriptStep::Kind::Autoplay: line << "autoplay " << step.key; break;
+        case ScriptStep::Kind::Scroll: line << "scroll " << step.x << " " << step.y << " " << step.scroll; break;
     }
     if (step.kind == ScriptStep::Kind::Tap && !step.node.empty()) line << "  # " << step.node;
     return line.str();

@@ -407,6 +407,33 @@ TEST_F(HostTest, PlaysAChartRunFromTheWorldLevel) {
     EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist(writableDir() + "world-04-favourite-offer.png"));
 }
 
+// `desktop/editor.txt`: the level editor builds and saves level 7's first segment (and the
+// chart's later ones), photographs itself and test-plays the saved files to their results.
+TEST_F(HostTest, TheEditorScriptBuildsASegmentAndTestPlaysIt) {
+    writeWritable("UserDefault.json", "{\"isTutorial\": true, \"isFinishSOSTutorial\": true}\n");
+    HostRun r = run("--writable '" + writableDir() + "' --editor --autoplay --seed 1 --seconds 90 --script '"
+                    BLENVIK_SOURCE_DIR "/desktop/editor.txt'");
+    ASSERT_EQ(r.code, 0) << r.output;
+    const char* const kSteps[] = {"scene GameWorld", "tap 468 356", "key r", "scroll -2", "screenshot",
+                                  "tap btn_demo", "scene fade to GameLoadingScene", "scene GameMapsLayer",
+                                  "results perfect", "stop after", "saved level 7 best"};
+    size_t at = 0;
+    for (const char* step : kSteps) {
+        const size_t found = r.output.find(step, at);
+        ASSERT_NE(found, std::string::npos) << step << " after " << at << "\n" << r.output;
+        at = found + 1;
+    }
+    EXPECT_EQ(r.output.find("not reached"), std::string::npos) << r.output;
+    const std::string map = readFile(writableDir() + "LevelMap7/Map_200.json");
+    EXPECT_NE(map.find("\"isGround\" : true"), std::string::npos) << map;
+    EXPECT_NE(map.find("\"rotate\" : 90"), std::string::npos) << map;
+    EXPECT_NE(map.find("\"type\" : 2"), std::string::npos) << map;
+    EXPECT_NE(readFile(writableDir() + "LevelMap7/Note_200.json").find("note_2_1.png"), std::string::npos);
+    for (const char* shot : {"editor-01-segment.png", "editor-02-results.png"}) {
+        EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist(writableDir() + shot)) << shot;
+    }
+}
+
 // A chart run of the sample song's second chart under autoplay reaches its results once.
 TEST_F(HostTest, PrintsAChartRunsTotalsWhenItsResultsOpen) {
     HostRun r = run(own() + "--seconds 40 --song 1 --variant 2 --autoplay");
@@ -476,6 +503,8 @@ TEST_F(HostTest, BadUsageAndUnreachedGoalsFail) {
     writeWritable("far.txt", "at 1 tap 1e99 5\n");
     writeWritable("count.txt", "on results#0 1 tap 5 5\n");
     writeWritable("infname.txt", "at 1 tap inf 5\n");
+    writeWritable("scroll.txt", "at 1 scroll 5 5\n");
+    writeWritable("wheel.txt", "at 1 scroll 5 5 inf\n");
     writeWritable("late.txt", "at 0.2 tap 5 5\nat 3 screenshot late.png\n");
     eng::FileUtils::getInstance()->createDirectory(writableDir() + "empty");
     writeWritable("sceneonly/res/scene/Only.csb", "{}");
@@ -525,6 +554,10 @@ TEST_F(HostTest, BadUsageAndUnreachedGoalsFail) {
         {"--tool editor", 2, "--tool takes test or cipher, not \"editor\""},
         {"--tool test --level 1", 2, "--tool opens a developer screen instead of a run"},
         {"--tool", 2, "--tool needs a value"},
+        {"--editor --tool test", 2, "--editor opens the level editor instead of a run or another tool"},
+        {"--editor --level 1", 2, "--editor opens the level editor instead of a run or another tool"},
+        {"--script '" + writableDir() + "scroll.txt'", 2, "line 1: scroll needs x, y and the amount"},
+        {"--script '" + writableDir() + "wheel.txt'", 2, "line 1: scroll needs x, y and the amount: \"inf\" is not finite"},
         {"--autoplay --help", 0, "--autoplay"},
         {"--help", 0, "usage: blenvik"},
     };
@@ -532,6 +565,37 @@ TEST_F(HostTest, BadUsageAndUnreachedGoalsFail) {
         HostRun r = run(c.arguments, "XDG_DATA_HOME='" + writableDir() + "xdg'");
         EXPECT_EQ(r.code, c.code) << c.arguments << "\n" << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.arguments << "\n" << r.output;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// `desktop/lottery.txt`: the lottery from the main menu, a gold draw after the box's diamond
+// trade, its prizes named and paid, and Back to a new main menu.
+TEST_F(HostTest, PlaysAGoldDrawOfTheLotteryFromTheMenu) {
+    writeWritable("UserDefault.json", "{\"isTutorial\": true, \"isFinishSOSTutorial\": true}\n");
+    HostRun r = run("--writable '" + writableDir() + "' --seed 1 --seconds 35 --script '" BLENVIK_SOURCE_DIR
+                    "/desktop/lottery.txt'");
+    ASSERT_EQ(r.code, 0) << r.output;
+    const char* const kSteps[] = {"scene GameMenuScene", "tap b_lottery", "scene fade to GameLuckyDrawLayer",
+                                  "scene GameLuckyDrawLayer", "tap b_gold", "tap b_define", "tap b_gold",
+                                  "lottery prizes", "tap rewardsBg", "tap button", "scene fade to GameMenuScene",
+                                  "scene GameMenuScene", "stop after"};
+    size_t at = 0;
+    for (const char* step : kSteps) {
+        const size_t found = r.output.find(step, at);
+        ASSERT_NE(found, std::string::npos) << step << " after " << at << "\n" << r.output;
+        at = found + 1;
+    }
+    std::smatch prizes;
+    ASSERT_TRUE(std::regex_search(r.output, prizes, std::regex("lottery prizes( [a-z_]+\\.png){0,3} gold ([0-9]+) diamonds ([0-9]+)")))
+        << r.output;
+    EXPECT_EQ(std::stoi(prizes[3]), 8 - 3) << "3 diamonds traded for the draw's gold";
+    EXPECT_GE(std::stoi(prizes[2]), 888) << "the draw's 1000 gold came from the trade";
+    for (const char* shot : {"lottery-1-machine.png", "lottery-2-prizes.png", "lottery-3-menu-again.png"}) {
+        EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist(writableDir() + shot)) << shot;
     }
 }
 

@@ -256,7 +256,8 @@ TEST_F(GameResurrectionTest, AVideoCompletedWhileTheShopIsUpDoesNotRevive) {
     post(kNotificationVideoCompleted);
     EXPECT_TRUE(answers().records().empty());
     ASSERT_NE(shown(), nullptr);
-    key(Key::KEY_BACK);  // the shop closes
+    key(Key::KEY_BACK);  // the shop closes at the end of its "out"
+    advance(GameShopLayer::kCloseDelay + 1.0 / 60);
     EXPECT_FALSE(shown()->getIsGoBuyGold());
     post(kNotificationVideoCompleted);
     EXPECT_EQ(answers().names(), std::vector<std::string>{kEventResurgence});

@@ -213,11 +213,13 @@ TEST_F(MessageBoxUITest, TheShopOpensBesideTheBoxAndItsCloseClearsTheFlag) {
         }
         ASSERT_NE(shop, nullptr);
         EXPECT_EQ(shop->getLocalZOrder(), 10);
-        EXPECT_FALSE(shop->isGoldTab());
+        EXPECT_TRUE(shop->isGoldTab()) << "the shop always opens on its gold list";
         EXPECT_TRUE(parentFlag());
 
         NotificationRecorder posted({kNotificationBackMenu});
         key(Key::KEY_BACK);
+        EXPECT_TRUE(posted.names().empty()) << "the shop's \"out\" plays first";
+        advance(GameShopLayer::kCloseDelay + 1.0 / 60);
         EXPECT_FALSE(parentFlag());
         EXPECT_EQ(posted.names(), std::vector<std::string>{"backMenu"});
         for (eng::Node* child : parent->getChildren()) {

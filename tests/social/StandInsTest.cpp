@@ -7,7 +7,6 @@
 
 #include "core/ui/EventNames.h"
 #include "economy/ConcessionsGiftUI.h"
-#include "economy/DailyTasksUI.h"
 #include "social/ComingSoonUI.h"
 #include "social/ConfirmFollowUI.h"
 #include "social/FollowPopup.h"
@@ -17,7 +16,6 @@
 #include "social/GameAboutLayer.h"
 #include "social/RateUI.h"
 #include "social/ShareGiftUI.h"
-#include "social/TovaskGameEntrance.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Recorders.h"
 
@@ -35,7 +33,6 @@ class SocialStandInsTest : public SceneHarness {};
 TEST_F(SocialStandInsTest, EveryPopupStandInClosesOnBackAndStopsThePress) {
     const std::pair<const char*, std::function<eng::Node*()>> popups[] = {
         {"discount pack", [] { return ConcessionsGiftUI::create(); }},
-        {"daily tasks", [] { return DailyTasksUI::create(); }},
         {"community popup", [] { return FollowPopup::create(); }},
         {"follow dialog", [] { return FollowUI::create(); }},
         {"coming soon", [] { return ComingSoonUI::create(); }},
@@ -75,9 +72,7 @@ TEST_F(SocialStandInsTest, TheInvitationsShowNothingYet) {
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
-TEST_F(SocialStandInsTest, ThePromotionEntranceTakesItsDefaultSpotForAnXUpToHalf) {
-    EXPECT_EQ(TovaskGameEntrance::create({0.5f, 10})->getPosition(), eng::Vec2(1136 * 0.6f, 640 + 30));
-    EXPECT_EQ(TovaskGameEntrance::create({200, 100})->getPosition(), eng::Vec2(200, 100));
+TEST_F(SocialStandInsTest, TheFollowConfirmationKeepsItsContactType) {
     EXPECT_EQ(ConfirmFollowUI::create(ContactType::OfficialAccount)->getContactType(), ContactType::OfficialAccount);
 }
 
