@@ -261,7 +261,8 @@ public:
         if (monkey_) {
             monkey_->report(out_);
             if (monkey_->violations() > 0) {
-                out_ << "monkey: replay with --monkey " << options_.seconds << " --seed " << seed_
+                out_ << "monkey: replay with --monkey " << options_.seconds << (options_.editor ? " --editor" : "")
+                     << " --seed " << seed_
                      << " --script " << writable_ << "monkey-steps.txt" << std::endl;
                 code = 1;
             }
