@@ -87,5 +87,42 @@ blenvik_check_page(BLENVIK_TEST_SHARE_URL none)
 blenvik_check_literal(BLENVIK_PROMOTION_LINE_EN)
 blenvik_check_literal(BLENVIK_PROMOTION_LINE_CN)
 
+# The social screens' contacts, pages and share hosts. A share host is a bare host name (the
+# game adds "https://", the path and the query), so no scheme, path, port or query gets in.
+function(blenvik_check_host name)
+  blenvik_check_literal(${name})
+  set(value "${${name}}")
+  string(FIND "${value}" ".." doubled)
+  if(NOT "${value}" MATCHES "^[a-z0-9][a-z0-9.-]*[a-z0-9]$" OR NOT "${value}" MATCHES "[.]" OR NOT doubled EQUAL -1)
+    message(FATAL_ERROR "${name} must be a bare host name (lower-case letters, digits, dots and hyphens)")
+  endif()
+endfunction()
+
+blenvik_check_literal(BLENVIK_WECHAT_ACCOUNT_NAME)
+blenvik_check_literal(BLENVIK_QQ_GROUP_NUMBER)
+if(NOT "${BLENVIK_QQ_GROUP_NUMBER}" MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "BLENVIK_QQ_GROUP_NUMBER must be digits only")
+endif()
+blenvik_check_page(BLENVIK_FACEBOOK_PAGE_URL none)
+blenvik_check_page(BLENVIK_TWITTER_PAGE_URL none)
+blenvik_check_page(BLENVIK_WEIBO_PAGE_URL none)
+blenvik_check_host(BLENVIK_SHARE_HOST)
+blenvik_check_host(BLENVIK_SHARE_HOST_CN)
+
+# The update hosts become a list of string literals in the generated header; the website takes
+# the fixed paths, so it ends without "/".
+if(NOT DEFINED BLENVIK_UPDATE_HOSTS OR "${BLENVIK_UPDATE_HOSTS}" STREQUAL "")
+  message(FATAL_ERROR "BLENVIK_UPDATE_HOSTS is missing from ${BLENVIK_SETTINGS}")
+endif()
+set(BLENVIK_UPDATE_HOSTS_LITERALS "")
+foreach(host IN LISTS BLENVIK_UPDATE_HOSTS)
+  set(BLENVIK_UPDATE_HOST "${host}")
+  blenvik_check_host(BLENVIK_UPDATE_HOST)
+  string(APPEND BLENVIK_UPDATE_HOSTS_LITERALS "\"${host}\", ")
+endforeach()
+blenvik_check_page(BLENVIK_WEBSITE_URL none)
+if("${BLENVIK_WEBSITE_URL}" MATCHES "/$")
+  message(FATAL_ERROR "BLENVIK_WEBSITE_URL must not end in /")
+endif()
 # The leaderboard's placeholder nickname goes into the generated header as a literal too.
 blenvik_check_literal(BLENVIK_LEADERBOARD_NICKNAME)

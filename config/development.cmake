@@ -43,9 +43,26 @@ set(BLENVIK_STORE_PAGE_URL_CN      "https://market.example.cn/apps/%s")
 set(BLENVIK_PROMOTION_LINE_EN      "Try our other rhythm game, free on the store!")
 set(BLENVIK_PROMOTION_LINE_CN      "试试我们的另一款节奏游戏，免费下载！")
 
+# The social screens' contacts and pages: the messaging app's official account that the follow
+# dialogs copy for the player to search, the QQ group number, the maker's Facebook, Twitter and
+# Weibo pages, and the hosts of the share invitation's store links (host names only: the links'
+# paths and queries are the game's own).
+set(BLENVIK_WECHAT_ACCOUNT_NAME    "blenvik_dev")
+set(BLENVIK_QQ_GROUP_NUMBER        "100000001")
+set(BLENVIK_FACEBOOK_PAGE_URL      "https://social.example.com/blenvik.dev")
+set(BLENVIK_TWITTER_PAGE_URL       "https://micro.example.com/blenvik_dev")
+set(BLENVIK_WEIBO_PAGE_URL         "https://weibo.example.cn/blenvikdev")
+set(BLENVIK_SHARE_HOST             "play.example.com")
+set(BLENVIK_SHARE_HOST_CN          "market.example.cn")
+
+# The marketing popup's update: the hosts an update APK may be downloaded from (a list of bare
+# host names; the address must be https on one of them), and the maker's website, whose paths
+# "/games" and "/en" the about screen adds.
+set(BLENVIK_UPDATE_HOSTS           "dl.example.com;dl.example.cn")
+set(BLENVIK_WEBSITE_URL            "https://www.example.com")
+
 # The web address the developer test scene's two share tests pass.
 set(BLENVIK_TEST_SHARE_URL         "https://play.example.com/store/apps/developer?id=dev0")
-
 # The leaderboard's placeholder nickname, shown with a level id on filler rows (one line, no
 # quote or backslash).
 set(BLENVIK_LEADERBOARD_NICKNAME   "Runner")

@@ -134,9 +134,9 @@ void AppDelegate::FollowWechatRewards() {
         int64_t last = static_cast<int64_t>(settings()->getDoubleForKey("FollowWechat", 0));
         if (now - last >= kFollowAwaySeconds) {
             eng::NotificationCenter::getInstance()->postNotification(kNotificationFollowWechatGift);
+            followGold.owe(kFollowRewardGold);
             afterDelay("FollowWechatGold", [] {
-                UserData* u = UserData::getInstance();
-                u->setUserGoldNumber(u->getUserGoldNumber() + kFollowRewardGold);
+                if (AppDelegate* app = getInstance()) app->followGold.pay();
             });
             user->isFollowRewardGiven = true;
             GameHelper::addTipUI(formatString(TextMgr::VALUE("TID_GOLD"), kFollowRewardGold), 30,

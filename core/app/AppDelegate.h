@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "core/ui/PayOnce.h"
+
 struct GLContextAttrs {
     int redBits = 0, greenBits = 0, blueBits = 0, alphaBits = 0, depthBits = 0, stencilBits = 0;
 };
@@ -41,6 +43,8 @@ public:
 private:
     // Runs `step` 0.2 s of frame time from now on a timer no scene change can cancel.
     void afterDelay(const char* key, void (*step)());
+
+    PayOnce followGold;  // the follow reward, owed from the return until its delayed step pays it
 };
 
 // The native start-up entry: the Android side calls it once when it loads the library, before

@@ -1,5 +1,7 @@
 #include "core/ui/BaseUI.h"
 
+#include <memory>
+
 #include "core/ui/GameHelper.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
@@ -24,24 +26,28 @@ void BaseUI::saveToFile(eng::Node* node, const std::string& fileName, SaveCallba
         if (failed) failed();
         return;
     }
+    // Held by the capture step and let go with it, also when the overlay goes (a scene change)
+    // before the step has run.
     node->retain();
+    std::shared_ptr<eng::Node> held(node, [](eng::Node* n) { n->release(); });
 
     eng::LayerColor* overlay = GameHelper::addBusyOverlay(scene, 160, true);
 
     overlay->runAction(eng::Sequence::create(
-        eng::DelayTime::create(kCaptureDelay), eng::CallFunc::create([overlay, node, fileName, callback, failed] {
+        eng::DelayTime::create(kCaptureDelay), eng::CallFunc::create([overlay, held, fileName, callback, failed] {
+            eng::Node* target = held.get();
             overlay->removeFromParentAndCleanup(true);
-            const eng::Size size = node->getContentSize();
+            const eng::Size size = target->getContentSize();
             eng::RenderTexture* texture = eng::RenderTexture::create(static_cast<int>(size.width),
                                                                      static_cast<int>(size.height));
             if (texture) {
-                const eng::Vec2 anchor = node->getAnchorPoint();
+                const eng::Vec2 anchor = target->getAnchorPoint();
                 texture->begin();
-                node->setAnchorPoint({0, 0});
-                texture->visit(node);
+                target->setAnchorPoint({0, 0});
+                texture->visit(target);
                 texture->end();
                 const bool written = texture->saveToFile(fileName, eng::RenderTexture::Format::PNG, true, callback);
-                node->setAnchorPoint(anchor);
+                target->setAnchorPoint(anchor);
                 if (!written) {
                     eng::log("saveToFile(\"%s\"): the file cannot be written; nothing saved", fileName.c_str());
                     if (failed) failed();
@@ -50,6 +56,5 @@ void BaseUI::saveToFile(eng::Node* node, const std::string& fileName, SaveCallba
                 eng::log("saveToFile(\"%s\"): the node has no size; nothing captured", fileName.c_str());
                 if (failed) failed();
             }
-            node->release();
         })));
 }

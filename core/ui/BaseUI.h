@@ -17,7 +17,8 @@ public:
     // Covers the running scene with a busy overlay that takes every touch and, 0.8 s later,
     // renders `node` into the PNG `fileName` in the writable directory; `callback` receives the
     // render texture and the file's full path once the file is written. `node` is retained
-    // until then. When nothing can be captured or written, a log line says why and `failed`
+    // until the capture has run, or until its overlay goes without running it. When nothing can
+    // be captured or written, a log line says why and `failed`
     // runs instead (so the caller can give input back).
     void saveToFile(eng::Node* node, const std::string& fileName, SaveCallback callback,
                     std::function<void()> failed = {});

@@ -65,14 +65,19 @@ protected:
     // Runs (or pushes) `scene` and steps one frame so that it is entered.
     void runScene(eng::Scene* scene);
     eng::Scene* runningScene() const;
+    // The first child of `parent` of type T (a dialog on its screen), or null.
+    template <typename T>
+    static T* childOf(const eng::Node* parent) {
+        if (!parent) return nullptr;
+        for (eng::Node* child : parent->getChildren()) {
+            if (T* found = dynamic_cast<T*>(child)) return found;
+        }
+        return nullptr;
+    }
     // The first child of `scene` of type T (a screen's layer), or null.
     template <typename T>
     static T* layerOf(const eng::Scene* scene) {
-        if (!scene) return nullptr;
-        for (eng::Node* child : scene->getChildren()) {
-            if (T* layer = dynamic_cast<T*>(child)) return layer;
-        }
-        return nullptr;
+        return childOf<T>(scene);
     }
     // The running scene's layer of type T, or null.
     template <typename T>

@@ -1,4 +1,5 @@
-// The social screens that stand in until their own work lands: what their closes and shows do.
+// What the popups' openers rely on: Back closes them and goes no further, and the closes post what
+// their callers listen for.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,11 +12,8 @@
 #include "social/ConfirmFollowUI.h"
 #include "social/FollowPopup.h"
 #include "social/FollowUI.h"
-#include "social/FollowWechatGiftUI.h"
 #include "social/GameMarketinPop.h"
 #include "social/GameAboutLayer.h"
-#include "social/RateUI.h"
-#include "social/ShareGiftUI.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Recorders.h"
 
@@ -26,14 +24,13 @@ using testing_support::SceneHarness;
 using testing_support::NotificationRecorder;
 using Key = eng::EventKeyboard::KeyCode;
 
-class SocialStandInsTest : public SceneHarness {};
+class SocialPopupsTest : public SceneHarness {};
 
 // Each popup a menu opens over itself takes the Back press: it closes, and the screen beneath
 // does not act on the same press.
-TEST_F(SocialStandInsTest, EveryPopupStandInClosesOnBackAndStopsThePress) {
+TEST_F(SocialPopupsTest, EveryPopupClosesOnBackAndStopsThePress) {
     const std::pair<const char*, std::function<eng::Node*()>> popups[] = {
         {"discount pack", [] { return ConcessionsGiftUI::create(); }},
-        {"community popup", [] { return FollowPopup::create(); }},
         {"follow dialog", [] { return FollowUI::create(); }},
         {"coming soon", [] { return ComingSoonUI::create(); }},
         {"marketing popup", [] { return GameMarketinPop::create(3); }},
@@ -51,7 +48,7 @@ TEST_F(SocialStandInsTest, EveryPopupStandInClosesOnBackAndStopsThePress) {
     }
 }
 
-TEST_F(SocialStandInsTest, ClosesPostWhatTheirCallersListenFor) {
+TEST_F(SocialPopupsTest, ClosesPostWhatTheirCallersListenFor) {
     NotificationRecorder posted({kNotificationKtViewDidDisappear});
     CustomEventRecorder events({kEventBackSetting});
     FollowPopup* follow = FollowPopup::create();
@@ -65,14 +62,7 @@ TEST_F(SocialStandInsTest, ClosesPostWhatTheirCallersListenFor) {
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
-TEST_F(SocialStandInsTest, TheInvitationsShowNothingYet) {
-    EXPECT_FALSE(RateUI::show(scene, 100));
-    EXPECT_FALSE(FollowWechatGiftUI::show(scene, 100));
-    EXPECT_FALSE(ShareGiftUI::show(scene, 100));
-    EXPECT_EQ(scene->getChildrenCount(), 0u);
-}
-
-TEST_F(SocialStandInsTest, TheFollowConfirmationKeepsItsContactType) {
+TEST_F(SocialPopupsTest, TheFollowConfirmationKeepsItsContactType) {
     EXPECT_EQ(ConfirmFollowUI::create(ContactType::OfficialAccount)->getContactType(), ContactType::OfficialAccount);
 }
 
