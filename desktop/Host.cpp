@@ -105,7 +105,7 @@ bool takesValue(const std::string& option) {
     static const char* const kOptions[] = {"--assets",     "--writable", "--seconds",  "--until",
                                            "--script",     "--screenshot", "--frame",  "--language",
                                            "--seed",       "--level",    "--song",     "--variant",
-                                           "--tool"};
+                                           "--tool",       "--monkey",   "--monkey-weights"};
     for (const char* known : kOptions) {
         if (option == known) return true;
     }
@@ -163,9 +163,8 @@ class Runner {
 public:
     Runner(const Options& options, std::ostream& out) : options_(options), out_(out) {}
 
-    int run() {
-        setUpPlatform();
-        // What the Android side does when it loads the library and the view is ready.
+    // What the Android side does when it loads the library and the view is ready.
+    AppDelegate* launch() {
         AppDelegate* app = blenvikNativeInit();
         auto* director = eng::Director::getInstance();
         eng::GLView* view = eng::GLView::create("Blenvik");
@@ -173,6 +172,17 @@ public:
         director->setOpenGLView(view);
         app->initGLContextAttrs();
         app->applicationDidFinishLaunching();
+        return app;
+    }
+
+    int run() {
+        setUpPlatform();
+        if (monkey_) {
+            out_ << "monkey: seed " << seed_ << ", " << options_.seconds << " s, writable " << writable_
+                 << (options_.script.steps.empty() ? "" : ", replaying the script") << std::endl;
+        }
+        AppDelegate* app = launch();
+        auto* director = eng::Director::getInstance();
 
         const long totalFrames = std::lround(options_.seconds / kFrame);
         for (size_t i = 0; i < options_.script.steps.size(); ++i) {
@@ -191,13 +201,38 @@ public:
                 due_.erase(next);
                 if (!perform(*app, options_.script.steps[index])) code = 1;
             }
+            if (monkey_) {
+                for (const ScriptStep& step : monkey_->stepsBefore(frame_, director->getRunningScene(), lastName_)) {
+                    out_ << "step " << scriptLine(step) << "\n";
+                    steps_ << scriptLine(step) << "\n";
+                    perform(*app, step);
+                }
+            }
             director->mainLoop(static_cast<float>(kFrame));
             ++frame_;
             eng::Clock::advance(kFrame);
             if (frame_ == 1) startRun();
+            const std::string shown = lastName_;
             reportScene(director->getRunningScene());
             reportResults(director->getRunningScene());
             reportLottery(director->getRunningScene());
+            const bool quit = monkey_ && director->isEnded() && shown == "GameMenuScene";
+            if (quit || (monkey_ && monkey_->takeRelaunch())) {
+                // The player confirmed the menu's exit, or a dead end was reported: as a phone's
+                // monkey, launch the app again (the save stays) and go on.
+                out_ << stamp() << (quit ? "the game quit from its menu" : "a dead end") << "; launching it again"
+                     << std::endl;
+                if (!quit) app->applicationDidEnterBackground();  // left, then closed from the recent apps
+                delete app;
+                eng::Director::destroyInstance();
+                UserData::destroyInstance();
+                app = launch();
+                director = eng::Director::getInstance();
+                lastName_.clear();
+                away_ = false;
+                monkey_->noteRelaunch(frame_);
+            }
+            if (monkey_) monkey_->check(frame_, director->getRunningScene(), lastName_, away_);
             if (!options_.untilScene.empty() && lastName_ == options_.untilScene) {
                 reached = true;
                 break;
@@ -223,6 +258,16 @@ public:
             code = 1;
         }
         out_ << stamp() << "stop after " << frame_ << " frames" << std::endl;
+        if (monkey_) {
+            monkey_->report(out_);
+            if (monkey_->violations() > 0) {
+                out_ << "monkey: replay with --monkey " << options_.seconds << (options_.editor ? " --editor" : "")
+                     << " --seed " << seed_
+                     << " --script " << writable_ << "monkey-steps.txt" << std::endl;
+                code = 1;
+            }
+            writeSteps();
+        }
         reportSaved();
         delete app;
         eng::Director::destroyInstance();
@@ -231,21 +276,35 @@ public:
 
 private:
     void setUpPlatform() {
+        seed_ = options_.seed;
+        if (!options_.seeded) {
+            eng::Random::seedFromSystem();
+            if (options_.monkeySeconds >= 0) seed_ = eng::Random::nextU32();  // printed, so replayable
+        }
+        writable_ = options_.writableDir;
+        if (options_.monkeySeconds >= 0 && !options_.writableGiven) {
+            // A fresh player each time, in a folder of the monkey's own, so that the seed replays.
+            std::error_code ec;
+            writable_ = (std::filesystem::temp_directory_path(ec) / ("blenvik-monkey-" + std::to_string(seed_))).string() + "/";
+            std::filesystem::remove_all(writable_, ec);
+        }
         auto* files = eng::FileUtils::getInstance();
         files->setDefaultResourceRootPath(options_.assetRoots.front());
         for (size_t i = 1; i < options_.assetRoots.size(); ++i) files->addResourceRootPath(options_.assetRoots[i]);
-        files->createDirectory(options_.writableDir);
-        files->setWritablePath(options_.writableDir);
+        files->createDirectory(writable_);
+        files->setWritablePath(writable_);
         // The game clears its writable folder at launch; screenshots may go to other folders.
         for (const ScriptStep& step : options_.script.steps) {
             if (step.kind != ScriptStep::Kind::Screenshot || step.file.empty() || step.file[0] != '/') continue;
             const std::string folder = step.file.substr(0, step.file.rfind('/') + 1);
-            if (folder != options_.writableDir) files->removeStaleTemporaries(folder);
+            if (folder != writable_) files->removeStaleTemporaries(folder);
         }
 
         eng::Clock::setFixed(eng::Clock::now());  // moves with the frames from here on
-        if (options_.seeded) eng::Random::seed(options_.seed);
-        else eng::Random::seedFromSystem();
+        if (options_.seeded || options_.monkeySeconds >= 0) eng::Random::seed(seed_);
+        if (options_.monkeySeconds >= 0) {
+            monkey_ = std::make_unique<Monkey>(seed_, options_.monkeyWeights, options_.script.steps.empty(), out_);
+        }
         eng::Device::setCurrentLanguage(options_.language == "zh"   ? eng::LanguageType::Chinese
                                         : options_.language == "en" ? eng::LanguageType::English
                                                                     : eng::LanguageType::Other);
@@ -306,6 +365,7 @@ private:
                 levels_.push_back(results->getLevelId());
             }
             event("results");
+            if (monkey_) monkey_->noteResults(frame_);
         }
         lastResults_ = results;
     }
@@ -392,6 +452,9 @@ private:
     }
 
     bool perform(AppDelegate& app, const ScriptStep& step) {
+        if (step.kind == ScriptStep::Kind::Background) away_ = true;
+        if (step.kind == ScriptStep::Kind::Foreground) away_ = false;
+        if (monkey_) monkey_->noteStep(frame_, step, lastName_);
         auto* view = eng::Director::getInstance()->getOpenGLView();
         auto* director = eng::Director::getInstance();
         // Scene points to the view's pixels, as the phone's touches arrive.
@@ -460,6 +523,9 @@ private:
                 return true;
             case ScriptStep::Kind::Screenshot:
                 return screenshot(step.file);
+            case ScriptStep::Kind::Autoplay:
+                UserData::getInstance()->setIsTest(step.key == "on");
+                return true;
         }
         return true;
     }
@@ -469,7 +535,7 @@ private:
         auto* director = eng::Director::getInstance();
         eng::Size visible = director->getVisibleSize();
         eng::Vec2 origin = director->getVisibleOrigin();
-        std::string path = file.empty() || file[0] == '/' ? file : options_.writableDir + file;
+        std::string path = file.empty() || file[0] == '/' ? file : writable_ + file;
         const int width = static_cast<int>(options_.frameWidth), height = static_cast<int>(options_.frameHeight);
         bool ok = false;
         if (director->getRunningScene() && visible.width > 0 && visible.height > 0) {
@@ -488,8 +554,24 @@ private:
         return ok;
     }
 
+    // The monkey's steps as a script, beside the save it played.
+    void writeSteps() {
+        const std::string path = writable_ + "monkey-steps.txt";
+        if (FILE* f = std::fopen(path.c_str(), "wb")) {
+            const std::string text = "# blenvik --monkey " + std::to_string(options_.seconds) + " --seed " +
+                                     std::to_string(seed_) + "\n" + steps_.str();
+            std::fwrite(text.data(), 1, text.size(), f);
+            std::fclose(f);
+        }
+    }
+
     const Options& options_;
     std::ostream& out_;
+    uint32_t seed_ = 0;
+    std::string writable_;
+    std::unique_ptr<Monkey> monkey_;
+    std::ostringstream steps_;  // the monkey's steps as script lines
+    bool away_ = false;         // the app is in the background
     long frame_ = 0;
     std::string lastName_;
     const GameOverUI* lastResults_ = nullptr;  // non-owning: only compared, never used
@@ -542,6 +624,10 @@ std::string usage() {
            "                       scene) or cipher (the file-cipher tool)\n"
            "  --editor             open the level editor straight away, on its level picker (its\n"
            "                       test play shows the tutorial until \"isTutorial\" is stored)\n"
+           "  --monkey S           random input for S seconds of game time from boot, the invariants\n"
+           "                       checked every frame; exit 1 on a violation (with --script: replay)\n"
+           "  --monkey-weights L   how often each step is chosen, e.g. widget=60,point=8,drag=8,\n"
+           "                       back=8,pause=14,background=2,autoplay=50 (percent of runs)\n"
            "  --help               this text\n";
 }
 
@@ -580,6 +666,16 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
             options.assetRoots.push_back(withSlash(value));
         } else if (arg == "--writable") {
             options.writableDir = withSlash(value);
+            options.writableGiven = true;
+        } else if (arg == "--monkey") {
+            if (!readNumberOption(arg, value, number, "a number of seconds", error)) return false;
+            if (number < 0) {
+                error = "--monkey takes a number of seconds, not \"" + value + "\"";
+                return false;
+            }
+            options.monkeySeconds = number;
+        } else if (arg == "--monkey-weights") {
+            if (!parseMonkeyWeights(value, options.monkeyWeights, error)) return false;
         } else if (arg == "--seconds") {
             if (!readNumberOption(arg, value, number, "a number of seconds", error)) return false;
             if (number < 0) {
@@ -680,6 +776,13 @@ bool parseArguments(const std::vector<std::string>& args, Options& options, std:
         error = "--variant chooses the chart of --song: give --song too";
         return false;
     }
+    if (options.monkeySeconds >= 0) {
+        if (!options.tool.empty() || options.levelIndex >= 0 || options.songId >= 0 || options.autoplay) {
+            error = "--monkey plays from boot: give it without --tool, --level, --song and --autoplay";
+            return false;
+        }
+        options.seconds = options.monkeySeconds;
+    }
     for (const ScriptStep& shot : shots) options.script.steps.push_back(shot);
     sortSteps(options.script.steps);
     if (options.assetRoots.empty()) {
@@ -701,6 +804,7 @@ std::string startLine(const Options& options) {
     for (auto root = options.assetRoots.rbegin(); root != options.assetRoots.rend(); ++root) {
         line += (root == options.assetRoots.rbegin() ? "" : " then ") + *root;
     }
+    if (options.monkeySeconds >= 0 && !options.writableGiven) return line + ", writable: the monkey's own (below)";
     return line + ", writable " + options.writableDir;
 }
 

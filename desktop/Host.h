@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "desktop/HostScript.h"
+#include "desktop/Monkey.h"
 
 namespace host {
 
@@ -32,6 +33,11 @@ struct Options {
     // A developer screen opened straight away: "test" (the service test scene) or "cipher"
     // (the file-cipher tool); "" for none.
     std::string tool;
+    // --monkey: random input for this many seconds of game time, the invariants checked after
+    // every frame; with a script, the script's steps replay a monkey's run instead.
+    double monkeySeconds = -1;  // -1: no monkey
+    MonkeyWeights monkeyWeights;
+    bool writableGiven = false;
     // The level editor opened straight away, on its level picker.
     bool editor = false;
 };
@@ -46,8 +52,8 @@ std::string startLine(const Options& options);
 // The writable directory when none is given: $XDG_DATA_HOME/blenvik/ or ~/.local/share/blenvik/.
 std::string defaultWritableDir();
 
-// Runs the app; returns the process exit code (0, or 1 when `untilScene` never ran or a
-// screenshot failed).
+// Runs the app; returns the process exit code (0, or 1 when `untilScene` never ran, a
+// screenshot failed or the monkey saw a violation).
 int run(const Options& options, std::ostream& out);
 
 }  // namespace host

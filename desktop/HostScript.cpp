@@ -155,6 +155,9 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
             step.kind = ScriptStep::Kind::Background;
         } else if (verb == "foreground") {
             step.kind = ScriptStep::Kind::Foreground;
+        } else if (verb == "autoplay") {
+            step.kind = ScriptStep::Kind::Autoplay;
+            if (!(words >> step.key) || (step.key != "on" && step.key != "off")) return fail("autoplay takes on or off");
         } else if (verb == "screenshot") {
             step.kind = ScriptStep::Kind::Screenshot;
             if (!(words >> step.file)) return fail("screenshot needs a file name");

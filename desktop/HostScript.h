@@ -8,7 +8,7 @@
 namespace host {
 
 struct ScriptStep {
-    enum class Kind { Tap, TapNode, Press, Move, Release, Key, Scroll, Background, Foreground, Screenshot };
+    enum class Kind { Tap, TapNode, Press, Move, Release, Key, Scroll, Background, Foreground, Screenshot, Autoplay };
     Kind kind = Kind::Tap;
     double time = 0;  // seconds since launch, or since the event `after`
     // "on <event>[#n] <seconds> <step>": the step waits for the n-th time the scene `after`
@@ -16,8 +16,10 @@ struct ScriptStep {
     std::string after;   // "" for "at" steps
     int occurrence = 1;  // with `after`: which time, from 1
     float x = 0, y = 0;  // scene coordinates (design points, y up) for touches
-    std::string node;    // TapNode: the name of a node of the running scene, tapped at its centre
-    std::string key;     // Key: "back", "enter", "space", "menu", "grave", "hyper", "a".."z", "0".."9"
+    std::string node;    // TapNode: the name of a node of the running scene, tapped at its centre;
+                         // Tap: what the monkey aimed at, for the printed line
+    std::string key;     // Key: "back", "enter", "space", "menu", "grave", "hyper", "a".."z", "0".."9";
+                         // Autoplay: "on", "off"
     float scroll = 0;    // Scroll: the wheel's vertical amount, at the point (x, y)
     std::string file;    // Screenshot: a PNG path
     int line = 0;

@@ -39,4 +39,10 @@ float RandomStream::real(float low, float high) {
     return distribution(generator_);
 }
 
+int RandomStream::range(int low, int high) {
+    if (high <= low) return low;
+    std::uniform_int_distribution<int> distribution(low, high);
+    return distribution(generator_);
+}
+
 }  // namespace eng

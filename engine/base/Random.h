@@ -31,6 +31,8 @@ public:
     explicit RandomStream(uint32_t seed) : generator_(seed) {}
     // A uniform real in [low, high).
     float real(float low, float high);
+    // A uniform integer in [low, high] (both included); low when high < low.
+    int range(int low, int high);
 
 private:
     std::mt19937 generator_;

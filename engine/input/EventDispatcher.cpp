@@ -281,6 +281,17 @@ size_t EventDispatcher::getListenerCount(const std::string& listenerID) const {
     return std::count_if(it->second.begin(), it->second.end(), [](EventListener* l) { return l->registered_; });
 }
 
+bool EventDispatcher::hasActiveTouchListener(const Node* node) const {
+    auto found = byNode_.find(node);
+    if (found == byNode_.end()) return false;
+    for (const EventListener* listener : found->second) {
+        const bool touch = listener->getType() == EventListener::Type::TOUCH_ONE_BY_ONE ||
+                           listener->getType() == EventListener::Type::TOUCH_ALL_AT_ONCE;
+        if (touch && listener->isRegistered() && listener->isEnabled() && !listener->isPaused()) return true;
+    }
+    return false;
+}
+
 namespace {
 
 // Numbers the nodes of a tree in drawing order: children below z 0, the node, the rest.

@@ -48,6 +48,9 @@ public:
 
     bool hasEventListener(const std::string& listenerID) const;
     size_t getListenerCount(const std::string& listenerID) const;
+    // Whether a touch listener bound to `node` would be offered touches now: registered,
+    // enabled and not paused (the host's monkey looks for what takes touches).
+    bool hasActiveTouchListener(const Node* node) const;
 
     // Off: nothing is dispatched.
     void setEnabled(bool enabled) { enabled_ = enabled; }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include <json/reader.h>
@@ -443,6 +444,59 @@ TEST_F(HostTest, PrintsAChartRunsTotalsWhenItsResultsOpen) {
     EXPECT_GT(stampOf(r.output, "results perfect "), stampOf(r.output, "scene GameMapsLayer2")) << r.output;
 }
 
+// The monkey from boot: its steps, the scenes it reached, no violation; its step list played
+// back through --script shows the same scenes at the same frames.
+TEST_F(HostTest, MonkeyPlaysFromBootAndItsStepsReplay) {
+    HostRun r = run("--writable '" + writableDir() + "first/' --monkey 60 --seed 2");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("monkey: seed 2, 60 s"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("\nstep at "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("monkey: scenes reached\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("monkey: 0 violations"), std::string::npos) << r.output;
+    const std::string steps = readFile(writableDir() + "first/monkey-steps.txt");
+    ASSERT_NE(steps.find("\nat "), std::string::npos) << steps;
+
+    HostRun replay = run("--writable '" + writableDir() + "second/' --monkey 60 --seed 2 --script '" + writableDir() +
+                         "first/monkey-steps.txt'");
+    ASSERT_EQ(replay.code, 0) << replay.output;
+    auto scenes = [](const std::string& output) {
+        std::string lines;
+        std::istringstream in(output);
+        for (std::string line; std::getline(in, line);) {
+            if (line.find(" s  scene ") != std::string::npos) lines += line + "\n";
+        }
+        return lines;
+    };
+    EXPECT_GT(scenes(r.output).size(), 0u);
+    EXPECT_EQ(scenes(replay.output), scenes(r.output));
+    EXPECT_EQ(replay.output.find("\nstep at "), std::string::npos) << "a replay takes no steps of its own";
+}
+
+// Found by the monkey (seed 10): SOS tapped before the run's first note starts the free help
+// and hides the button; the first note's tutorial tip then paused the run asking for a tap
+// on that hidden button, for good.
+// Found by the monkey (seed 3): the settings' about screen did not close on Back, and the
+// settings under it waited for its close for good.
+TEST_F(HostTest, MonkeyReplaysOfFoundDeadEndsRunClean) {
+    struct Case {
+        const char* script;
+        const char* seconds;
+        const char* seed;
+        const char* reached;
+    };
+    const Case cases[] = {
+        {"sos-before-first-note.txt", "120", "10", "scene GameMapsLayer"},
+        {"about-then-back.txt", "60", "3", "scene GameMenuScene"},
+    };
+    for (const Case& c : cases) {
+        HostRun r = run("--writable '" + writableDir() + c.script + "/' --monkey " + c.seconds + " --seed " + c.seed +
+                        " --script '" BLENVIK_SOURCE_DIR "/tests/desktop/monkey/" + c.script + "'");
+        EXPECT_EQ(r.code, 0) << c.script << "\n" << r.output;
+        EXPECT_EQ(r.output.find("VIOLATION"), std::string::npos) << c.script << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.reached), std::string::npos) << c.script << "\n" << r.output;
+    }
+}
+
 TEST_F(HostTest, BadUsageAndUnreachedGoalsFail) {
     writeWritable("bad.txt", "at 1 tap 5 5\nat two tap 1 1\n");
     writeWritable("inf.txt", "at inf tap 5 5\n");
@@ -486,6 +540,11 @@ TEST_F(HostTest, BadUsageAndUnreachedGoalsFail) {
         {own() + "--seconds 1 --script '" + writableDir() + "late.txt'", 1, "not reached: the step at 3 s (script line 2)"},
         {own() + "--seconds 1 --screenshot 2:late.png", 1, "not reached: the step at 2 s"},
         {own() + "--seconds 0.5 --until GameStartLayer", 1, "scene GameStartLayer not reached within 0.5 s"},
+        {"--monkey -1", 2, "--monkey takes a number of seconds, not \"-1\""},
+        {"--monkey 10 --level 1", 2, "--monkey plays from boot"},
+        {"--monkey 10 --monkey-weights widget=x", 2, "--monkey-weights: widget takes a whole number from 0 to 1000"},
+        {"--monkey 10 --monkey-weights autoplay=101", 2, "--monkey-weights: autoplay takes a whole number from 0 to 100"},
+        {"--monkey 10 --monkey-weights tap=5", 2, "--monkey-weights: \"tap=5\" is not NAME=N"},
         {"--level 25", 2, "--level takes a whole number from 0 to 24, not \"25\""},
         {"--level 1.5", 2, "--level takes a whole number from 0 to 24"},
         {"--song x", 2, "--song takes a whole number from 1"},
